@@ -1,0 +1,71 @@
+#include "app/options.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+#include "game/game_data.h"
+
+namespace courier {
+
+std::filesystem::path DefaultSaveFolder() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "courier";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "share" / "courier";
+    return std::filesystem::current_path() / "courier-save";
+}
+
+std::string UsageText() {
+    return "usage: courier [options]\n"
+           "  --data-dir DIR   save folder (default $XDG_DATA_HOME/courier or ~/.local/share/courier)\n"
+           "  --assets DIR     scene-data folder (default: this checkout's data/)\n"
+           "  --seconds N      run N seconds of game time, then save and quit\n"
+           "  --fast           run frames as fast as possible on a simulated clock\n"
+           "  --help           show this text\n";
+}
+
+std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string& error) {
+    Options o;
+    o.dataDir = DefaultSaveFolder();
+    o.assetsDir = DefaultDataFolder();
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](const char* what) -> const char* {
+            if (i + 1 >= argc) {
+                error = a + " needs " + what;
+                return nullptr;
+            }
+            return argv[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--fast") {
+            o.fast = true;
+        } else if (a == "--data-dir" || a == "--assets") {
+            const char* v = value("a folder");
+            if (!v) return std::nullopt;
+            if (!*v) {
+                error = a + " needs a folder, not an empty value";
+                return std::nullopt;
+            }
+            (a == "--data-dir" ? o.dataDir : o.assetsDir) = v;
+        } else if (a == "--seconds") {
+            const char* v = value("a number of seconds");
+            if (!v) return std::nullopt;
+            char* end = nullptr;
+            errno = 0;
+            double s = std::strtod(v, &end);
+            if (!*v || *end || errno != 0 || !std::isfinite(s) || s < 0) {
+                error = std::string("--seconds: '") + v + "' is not a number of seconds (0 or more)";
+                return std::nullopt;
+            }
+            o.seconds = s;
+        } else {
+            error = "unknown option '" + a + "'";
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+}  // namespace courier

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace courier {
+
+/// What the command line asked for.
+struct Options {
+    std::filesystem::path dataDir;    // the save folder
+    std::filesystem::path assetsDir;  // scene data
+    double seconds = -1;              // game seconds to run; negative: until quit
+    bool fast = false;                // run frames as fast as possible on a simulated clock
+    bool help = false;
+};
+
+/// Parses argv. On a bad option or value returns nothing and writes the reason to `error`.
+std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string& error);
+
+/// The usage text of `--help`.
+std::string UsageText();
+
+/// The default save folder: $XDG_DATA_HOME/courier, else ~/.local/share/courier.
+std::filesystem::path DefaultSaveFolder();
+
+}  // namespace courier

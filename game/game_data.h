@@ -1,0 +1,25 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "progression/order_data.h"
+
+namespace courier {
+
+/// Everything the scenes are built from, read once from the scene-data folder.
+struct GameData {
+    std::filesystem::path folder;
+    std::vector<OrderDataPtr> orders;
+};
+
+/// Reads and checks every scene-data file in `folder`; nothing (with the problem logged) when any is
+/// missing or malformed.
+std::optional<GameData> LoadGameData(const std::filesystem::path& folder);
+
+/// The scene-data folder of this checkout, used when no other is given.
+std::filesystem::path DefaultDataFolder();
+
+}  // namespace courier

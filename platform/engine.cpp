@@ -1,0 +1,730 @@
+#include "platform/engine.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/log.h"
+
+namespace platform {
+
+namespace {
+Engine* g_current = nullptr;
+
+bool BehaviourBefore(const Behaviour* a, const Behaviour* b) {
+    if (a->executionOrder() != b->executionOrder()) return a->executionOrder() < b->executionOrder();
+    return a->sequence() < b->sequence();
+}
+
+std::int64_t SecondsToMicros(float seconds) {
+    if (!(seconds > 0.0f)) return 0;  // also catches NaN
+    return static_cast<std::int64_t>(std::llround(static_cast<double>(seconds) * 1e6));
+}
+}  // namespace
+
+struct Engine::DelayedCall {
+    std::int64_t due = 0;
+    std::uint64_t sequence = 0;
+    const Behaviour* owner = nullptr;
+    std::weak_ptr<const Object> ownerToken;
+    std::string method;
+    std::int64_t rate = -1;
+    std::function<void()> call;
+    bool cancelled = false;
+};
+
+namespace {
+struct CallLater {
+    template <class P>
+    bool operator()(const P& a, const P& b) const {
+        return a->due != b->due ? a->due > b->due : a->sequence > b->sequence;
+    }
+};
+}  // namespace
+
+Engine::Engine(std::unique_ptr<TimeSource> time, std::unique_ptr<PrefsBackend> prefs)
+    : time_(std::move(time)), prefs_(std::make_unique<PrefStore>(std::move(prefs))) {
+    if (!time_) time_ = std::make_unique<FakeTimeSource>();
+    fakeTime_ = dynamic_cast<FakeTimeSource*>(time_.get());
+    lastSourceMicros_ = time_->NowMicros();
+    if (g_current) Log::Error("Engine: a second engine was created while one exists; the newest is current");
+    g_current = this;
+}
+
+Engine::~Engine() {
+    for (auto& o : objects_) o->keepAcrossLoads_ = false;
+    for (auto& o : objects_)
+        if (!o->transform_.parent_) Destroy(o.get());
+    FlushDestroyed();
+    routines_.clear();
+    calls_.clear();
+    prefs_->Save();
+    if (g_current == this) g_current = nullptr;
+}
+
+Engine& Engine::current() {
+    if (!g_current) {
+        std::fprintf(stderr, "fatal: no engine exists; create a platform::Engine first\n");
+        std::abort();
+    }
+    return *g_current;
+}
+
+bool Engine::exists() { return g_current != nullptr; }
+
+// ---------------------------------------------------------------- objects
+
+GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
+    auto object = std::make_shared<GameObject>();
+    GameObject* raw = object.get();
+    raw->engine_ = this;
+    raw->name = std::move(name);
+    raw->transform_.owner_ = raw;
+    raw->sequence_ = ++sequence_;
+    objects_.push_back(std::move(object));
+    if (parent) {
+        raw->transform_.parent_ = &parent->transform_;
+        parent->transform_.children_.push_back(&raw->transform_);
+        raw->activeInHierarchy_ = parent->activeInHierarchy_;
+    }
+    return raw;
+}
+
+void Engine::Destroy(GameObject* object, float delay) {
+    if (!object || object->destroyRequested_) return;
+    if (delay > 0.0f) {
+        Ref<GameObject> target(object);
+        auto c = std::make_shared<DelayedCall>();
+        c->due = scaledNow_ + SecondsToMicros(delay);
+        c->sequence = ++sequence_;
+        c->ownerToken = object->weak_from_this();
+        c->method = "Destroy";
+        c->call = [this, target] {
+            if (target) Destroy(target.get());
+        };
+        calls_.push_back(std::move(c));
+        std::push_heap(calls_.begin(), calls_.end(), CallLater{});
+        return;
+    }
+    object->destroyRequested_ = true;
+    destroyQueue_.push_back(object);
+}
+
+void Engine::Destroy(Component* component) {
+    if (!component || component->destroyed_) return;
+    componentDestroyQueue_.push_back(component);
+}
+
+void Engine::DontDestroyOnLoad(GameObject* object) {
+    if (!object) return;
+    if (object->transform_.parent_) {
+        Log::Warning("DontDestroyOnLoad only works for root objects; '" + object->name + "' keeps its parent");
+        return;
+    }
+    object->keepAcrossLoads_ = true;
+}
+
+GameObject* Engine::Find(std::string_view name) const {
+    for (auto& o : objects_)
+        if (!o->destroyRequested_ && o->activeInHierarchy_ && o->name == name) return o.get();
+    return nullptr;
+}
+
+GameObject* Engine::FindWithTag(std::string_view tag) const {
+    for (auto& o : objects_)
+        if (!o->destroyRequested_ && o->activeInHierarchy_ && o->tag == tag) return o.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (auto& o : objects_)
+        if (!o->destroyRequested_ && o->activeInHierarchy_ && o->tag == tag) out.push_back(o.get());
+    return out;
+}
+
+void Engine::BeginBuild() { ++buildDepth_; }
+
+void Engine::EndBuild() {
+    if (buildDepth_ == 0) {
+        Log::Error("Engine::EndBuild without BeginBuild");
+        return;
+    }
+    if (--buildDepth_ > 0) return;
+    auto queue = std::move(awakeQueue_);
+    awakeQueue_.clear();
+    std::vector<Behaviour*> behaviours;
+    for (Component* c : queue)
+        if (auto* b = dynamic_cast<Behaviour*>(c)) behaviours.push_back(b);
+    std::stable_sort(behaviours.begin(), behaviours.end(), BehaviourBefore);
+    for (Behaviour* b : behaviours) b->inBuild_ = false;
+    for (Behaviour* b : behaviours) RefreshBehaviour(b);
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void Engine::OnComponentAttached(GameObject* object, Component* component) {
+    component->sequence_ = ++sequence_;
+    auto* b = dynamic_cast<Behaviour*>(component);
+    if (!b) return;
+    newBehaviours_.push_back(b);
+    behavioursDirty_ = true;
+    if (buildDepth_ > 0) {
+        b->inBuild_ = true;
+        awakeQueue_.push_back(component);
+        return;
+    }
+    (void)object;
+    RefreshBehaviour(b);
+}
+
+void Engine::RefreshBehaviour(Behaviour* b) {
+    if (b->destroyed_ || b->inBuild_) return;
+    GameObject* go = b->gameObject_;
+    if (go->activeInHierarchy_ && !b->awakened_) {
+        b->awakened_ = true;
+        b->Awake();
+        if (b->destroyed_) return;
+    }
+    bool want = b->awakened_ && b->enabled_ && go->activeInHierarchy_ && !b->destroyed_;
+    if (want && !b->live_) {
+        b->live_ = true;
+        b->OnEnable();
+        if (b->live_ && !b->started_ && !b->startQueued_) {
+            b->startQueued_ = true;
+            startQueue_.push_back(b);
+        }
+    } else if (!want && b->live_) {
+        b->live_ = false;
+        StopRoutines(b, false);
+        b->OnDisable();
+    }
+}
+
+void Engine::RefreshSubtree(GameObject* object) {
+    Transform* parent = object->transform_.parent_;
+    object->activeInHierarchy_ = object->activeSelf_ && (!parent || parent->owner_->activeInHierarchy_);
+    // Snapshots: callbacks may add components or children.
+    std::vector<std::shared_ptr<Component>> components = object->components_;
+    for (auto& c : components)
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) RefreshBehaviour(b);
+    std::vector<Transform*> children = object->transform_.children_;
+    for (Transform* child : children)
+        if (child->parent_ == &object->transform_) RefreshSubtree(child->owner_);
+}
+
+void Engine::Reparented(GameObject* object) { RefreshSubtree(object); }
+
+void Engine::RunStarts() {
+    if (startQueue_.empty()) return;
+    auto queue = std::move(startQueue_);
+    startQueue_.clear();
+    std::stable_sort(queue.begin(), queue.end(), BehaviourBefore);
+    for (Behaviour* b : queue) {
+        b->startQueued_ = false;
+        if (b->destroyed_ || b->started_) continue;
+        if (!b->live_) continue;  // disabled before its first frame: queued again when enabled
+        b->started_ = true;
+        b->Start();
+    }
+}
+
+template <class F>
+void Engine::ForEachLive(F&& f) {
+    const std::size_t n = behaviours_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && b->live_ && b->started_) f(b);
+    }
+}
+
+void Engine::Broadcast(const std::function<void(Behaviour*)>& f) {
+    std::vector<Behaviour*> all = behaviours_;
+    all.insert(all.end(), newBehaviours_.begin(), newBehaviours_.end());
+    for (Behaviour* b : all)
+        if (b && b->live_ && !b->destroyed_) f(b);
+}
+
+// ---------------------------------------------------------------- frame
+
+void Engine::AdvanceClocks() {
+    std::int64_t now = time_->NowMicros();
+    std::int64_t d = std::max<std::int64_t>(0, now - lastSourceMicros_);
+    lastSourceMicros_ = now;
+    realNow_ += d;
+    std::int64_t capped = std::min(d, SecondsToMicros(maximumDeltaTime));
+    unscaledDelta_ = capped;
+    unscaledNow_ += capped;
+    scaledDelta_ = static_cast<std::int64_t>(std::llround(static_cast<double>(capped) * timeScale_));
+    scaledNow_ += scaledDelta_;
+    ++frameCount_;
+}
+
+void Engine::Frame() {
+    AdvanceClocks();
+    stepsThisFrame_ = 0;
+
+    if (behavioursDirty_) {
+        std::stable_sort(newBehaviours_.begin(), newBehaviours_.end(), BehaviourBefore);
+        std::vector<Behaviour*> merged;
+        merged.reserve(behaviours_.size() + newBehaviours_.size());
+        std::merge(behaviours_.begin(), behaviours_.end(), newBehaviours_.begin(), newBehaviours_.end(),
+                   std::back_inserter(merged), BehaviourBefore);
+        behaviours_ = std::move(merged);
+        newBehaviours_.clear();
+        behavioursDirty_ = false;
+    }
+
+    RunStarts();
+
+    fixedAccumulator_ += scaledDelta_;
+    while (fixedStep_ > 0 && fixedAccumulator_ >= fixedStep_) {
+        inFixedStep_ = true;
+        ForEachLive([](Behaviour* b) { b->FixedUpdate(); });
+        RunStage(FrameStage::AfterFixedUpdate);
+        inFixedStep_ = false;
+        fixedAccumulator_ -= fixedStep_;
+    }
+
+    ForEachLive([](Behaviour* b) { b->Update(); });
+    RunRoutines();
+    RunDelayedCalls();
+    RunStage(FrameStage::AfterRoutines);
+    ForEachLive([](Behaviour* b) { b->LateUpdate(); });
+    RunStage(FrameStage::EndOfFrame);
+
+    FlushDestroyed();
+    UpdateAsyncLoads();
+    ApplyPendingLoad();
+    if (prefs_->dirty()) prefs_->Save();
+}
+
+void Engine::StepFrame(float seconds) {
+    if (!fakeTime_) {
+        Log::Error("Engine::StepFrame needs a fake time source; running one frame on the real clock");
+    } else {
+        fakeTime_->Advance(SecondsToMicros(seconds));
+    }
+    Frame();
+}
+
+void Engine::StepSeconds(float seconds, float frameSeconds) {
+    if (!(frameSeconds > 0.0f)) frameSeconds = 1.0f / 60.0f;
+    std::int64_t target = realNow_ + SecondsToMicros(seconds);
+    std::int64_t frame = SecondsToMicros(frameSeconds);
+    while (realNow_ + frame <= target) StepFrame(frameSeconds);
+    if (realNow_ < target) {
+        if (fakeTime_) fakeTime_->Advance(target - realNow_);
+        Frame();
+    }
+}
+
+float Engine::deltaTime() const { return (inFixedStep_ ? fixedStep_ : scaledDelta_) / 1e6f; }
+
+void Engine::SetTimeScale(float scale) {
+    if (!(scale >= 0.0f)) scale = 0.0f;
+    timeScale_ = scale;
+}
+
+void Engine::SetFixedDeltaTime(float seconds) {
+    std::int64_t us = SecondsToMicros(seconds);
+    if (us <= 0) {
+        Log::Error("Engine::SetFixedDeltaTime: the fixed step must be positive; keeping the old one");
+        return;
+    }
+    fixedStep_ = us;
+}
+
+void Engine::AddStageHook(FrameStage stage, const Object* owner, std::function<void()> hook) {
+    StageHook h{stage, {}, owner != nullptr, std::move(hook)};
+    if (owner) h.ownerToken = owner->weak_from_this();
+    hooks_.push_back(std::move(h));
+}
+
+void Engine::RunStage(FrameStage stage) {
+    bool expired = false;
+    const std::size_t n = hooks_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (hooks_[i].stage != stage) continue;
+        if (hooks_[i].owned && hooks_[i].ownerToken.expired()) {
+            expired = true;
+            continue;
+        }
+        auto hook = hooks_[i].hook;
+        hook();
+    }
+    if (expired) std::erase_if(hooks_, [](const StageHook& h) { return h.owned && h.ownerToken.expired(); });
+}
+
+// ---------------------------------------------------------------- application
+
+void Engine::SetPaused(bool paused) {
+    Broadcast([paused](Behaviour* b) { b->OnApplicationPause(paused); });
+    if (paused) prefs_->Save();
+}
+
+void Engine::SetFocus(bool focused) {
+    Broadcast([focused](Behaviour* b) { b->OnApplicationFocus(focused); });
+}
+
+void Engine::Quit() {
+    if (quitDone_) return;
+    quitDone_ = true;
+    quitRequested_ = true;
+    Broadcast([](Behaviour* b) { b->OnApplicationQuit(); });
+    prefs_->Save();
+}
+
+// ---------------------------------------------------------------- destruction
+
+void Engine::CollectSubtree(GameObject* object, std::vector<GameObject*>& out) {
+    out.push_back(object);
+    for (Transform* child : object->transform_.children_) CollectSubtree(child->owner_, out);
+}
+
+void Engine::DestroyNow(GameObject* root) {
+    std::vector<GameObject*> subtree;
+    CollectSubtree(root, subtree);
+    std::vector<Behaviour*> behaviours;
+    for (GameObject* o : subtree) {
+        o->destroyRequested_ = true;
+        o->destroyed_ = true;
+        for (auto& c : o->components_)
+            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->destroyed_) behaviours.push_back(b);
+    }
+    for (Behaviour* b : behaviours)
+        if (b->live_) {
+            b->live_ = false;
+            StopRoutines(b, false);
+            b->OnDisable();
+        }
+    for (Behaviour* b : behaviours)
+        if (b->awakened_) b->OnDestroy();
+    for (GameObject* o : subtree) {
+        for (auto& c : o->components_) c->destroyed_ = true;
+        o->activeInHierarchy_ = false;
+    }
+    for (Behaviour* b : behaviours) {
+        StopRoutines(b, true);
+        CancelCalls(b, {}, true);
+        std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
+        std::erase(newBehaviours_, b);
+        std::erase(startQueue_, b);
+    }
+    if (Transform* p = root->transform_.parent_) {
+        std::erase(p->children_, &root->transform_);
+        root->transform_.parent_ = nullptr;
+    }
+}
+
+void Engine::FlushDestroyed() {
+    bool any = false;
+    while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+        any = true;
+        auto components = std::move(componentDestroyQueue_);
+        componentDestroyQueue_.clear();
+        for (Component* c : components) {
+            if (c->destroyed_) continue;
+            GameObject* o = c->gameObject_;
+            if (auto* b = dynamic_cast<Behaviour*>(c)) {
+                if (b->live_) {
+                    b->live_ = false;
+                    StopRoutines(b, false);
+                    b->OnDisable();
+                }
+                if (b->awakened_) b->OnDestroy();
+                StopRoutines(b, true);
+                CancelCalls(b, {}, true);
+                std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
+                std::erase(newBehaviours_, b);
+                std::erase(startQueue_, b);
+            }
+            c->destroyed_ = true;
+            std::erase_if(o->components_, [c](const std::shared_ptr<Component>& p) { return p.get() == c; });
+        }
+        auto objects = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (GameObject* o : objects)
+            if (!o->destroyed_) DestroyNow(o);  // children of an object destroyed here went with it
+        // Release the destroyed objects only after every callback of this round has run.
+        std::vector<std::shared_ptr<GameObject>> dying;
+        std::erase_if(objects_, [&dying](std::shared_ptr<GameObject>& o) {
+            if (!o->destroyed_) return false;
+            dying.push_back(o);
+            return true;
+        });
+        dying.clear();
+    }
+    if (any) std::erase(behaviours_, static_cast<Behaviour*>(nullptr));
+}
+
+// ---------------------------------------------------------------- delayed calls
+
+void Engine::ScheduleCall(Behaviour* owner, std::string method, float delay, float rate,
+                          std::function<void()> call) {
+    if (!owner || !call) return;
+    auto c = std::make_shared<DelayedCall>();
+    c->due = scaledNow_ + SecondsToMicros(delay);
+    c->sequence = ++sequence_;
+    c->owner = owner;
+    c->ownerToken = owner->weak_from_this();
+    c->method = std::move(method);
+    c->rate = rate > 0.0f ? SecondsToMicros(rate) : -1;
+    c->call = std::move(call);
+    calls_.push_back(std::move(c));
+    std::push_heap(calls_.begin(), calls_.end(), CallLater{});
+}
+
+void Engine::CancelCalls(const Behaviour* owner, std::string_view method, bool all) {
+    bool removed = false;
+    for (auto& c : calls_)
+        if (c->owner == owner && (all || c->method == method)) {
+            c->cancelled = true;
+            removed = true;
+        }
+    if (removed) {
+        std::erase_if(calls_, [](const std::shared_ptr<DelayedCall>& c) { return c->cancelled; });
+        std::make_heap(calls_.begin(), calls_.end(), CallLater{});
+    }
+    for (auto& c : runningCalls_)
+        if (c->owner == owner && (all || c->method == method)) c->cancelled = true;
+}
+
+bool Engine::HasCalls(const Behaviour* owner, std::string_view method, bool all) const {
+    auto match = [&](const std::shared_ptr<DelayedCall>& c) {
+        return !c->cancelled && c->owner == owner && (all || c->method == method) && !c->ownerToken.expired();
+    };
+    return std::any_of(calls_.begin(), calls_.end(), match) ||
+           std::any_of(runningCalls_.begin(), runningCalls_.end(), match);
+}
+
+std::size_t Engine::pendingCallCount() const { return calls_.size(); }
+
+void Engine::RunDelayedCalls() {
+    // Take every call due now first: calls scheduled while these run wait for the next frame.
+    runningCalls_.clear();
+    while (!calls_.empty() && calls_.front()->due <= scaledNow_) {
+        std::pop_heap(calls_.begin(), calls_.end(), CallLater{});
+        runningCalls_.push_back(std::move(calls_.back()));
+        calls_.pop_back();
+    }
+    for (std::size_t i = 0; i < runningCalls_.size(); ++i) {
+        auto c = runningCalls_[i];
+        if (c->cancelled || c->ownerToken.expired()) continue;
+        if (++stepsThisFrame_ > maxStepsPerFrame) {
+            Log::Error("Engine: more than " + std::to_string(maxStepsPerFrame) +
+                       " scheduled steps in one frame; a routine or delayed call is looping. Dropping '" +
+                       c->method + "'");
+            continue;
+        }
+        c->call();
+        if (c->rate > 0 && !c->cancelled && !c->ownerToken.expired()) {
+            c->due += c->rate;
+            c->sequence = ++sequence_;
+            calls_.push_back(c);
+            std::push_heap(calls_.begin(), calls_.end(), CallLater{});
+        }
+    }
+    runningCalls_.clear();
+}
+
+// ---------------------------------------------------------------- routines
+
+Coroutine Engine::StartRoutine(Behaviour* owner, Routine routine, bool stopOnDisable) {
+    if (!owner || owner->destroyed_) return {};
+    if (stopOnDisable && !owner->live_) {
+        Log::Warning("Coroutine couldn't be started because '" + owner->name() + "' is not active");
+        return {};
+    }
+    auto state = routine.Release();
+    if (!state || !state->handle) return {};
+    state->owner = owner;
+    state->ownerToken = owner->weak_from_this();
+    state->stopOnDisable = stopOnDisable;
+    routines_.push_back(state);
+    RunRoutineNow(state);
+    return Coroutine(state);
+}
+
+void Engine::RunRoutineNow(const std::shared_ptr<RoutineState>& state) {
+    if (state->finished || !state->handle || state->running) return;
+    if (std::find(routines_.begin(), routines_.end(), state) == routines_.end()) routines_.push_back(state);
+    state->running = true;
+    state->handle.resume();
+    state->running = false;
+    if (state->handle && state->handle.done()) state->finished = true;
+    if (state->finished) state->DestroyFrame();
+}
+
+void Engine::StopRoutine(const std::shared_ptr<RoutineState>& state) {
+    if (!state || state->finished) return;
+    state->finished = true;
+    if (state->wait.child) StopRoutine(state->wait.child);
+    if (!state->running) state->DestroyFrame();
+}
+
+void Engine::StopRoutines(const Behaviour* owner, bool includeAsync) {
+    for (std::size_t i = 0; i < routines_.size(); ++i) {
+        auto s = routines_[i];
+        if (s->owner == owner && !s->finished && (includeAsync || s->stopOnDisable)) StopRoutine(s);
+    }
+}
+
+std::size_t Engine::runningRoutineCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(routines_.begin(), routines_.end(), [](const auto& s) { return !s->finished; }));
+}
+
+bool Engine::Ready(RoutineState& s) const {
+    switch (s.wait.kind) {
+        case RoutineWait::Kind::Started:
+            return true;
+        case RoutineWait::Kind::NextFrame:
+            return frameCount_ > s.wait.frame;
+        case RoutineWait::Kind::ScaledUntil:
+            return scaledNow_ >= s.wait.dueMicros;
+        case RoutineWait::Kind::RealUntil:
+            return realNow_ >= s.wait.dueMicros;
+        case RoutineWait::Kind::Predicate:
+            return !s.wait.until || s.wait.until();
+        case RoutineWait::Kind::Child:
+            return !s.wait.child || s.wait.child->finished;
+    }
+    return true;
+}
+
+void Engine::RunRoutines() {
+    std::vector<std::shared_ptr<RoutineState>> snapshot = routines_;
+    for (auto& s : snapshot) {
+        if (s->finished) continue;
+        if (s->ownerToken.expired()) {
+            StopRoutine(s);
+            continue;
+        }
+        // A child resumes its parent when it ends; the parent is resumed in its own turn.
+        if (!Ready(*s)) continue;
+        if (++stepsThisFrame_ > maxStepsPerFrame) {
+            Log::Error("Engine: too many routine steps in one frame; a routine is looping and was stopped");
+            StopRoutine(s);
+            continue;
+        }
+        if (s->wait.kind == RoutineWait::Kind::Child) s->wait.child.reset();
+        RunRoutineNow(s);
+    }
+    std::erase_if(routines_, [](const std::shared_ptr<RoutineState>& s) { return s->finished && !s->running; });
+}
+
+// ---------------------------------------------------------------- scenes
+
+void Engine::AddScene(std::string name, std::function<void(Engine&)> build) {
+    scenes_.push_back({std::move(name), std::move(build)});
+}
+
+int Engine::SceneIndexOf(std::string_view name) const {
+    for (std::size_t i = 0; i < scenes_.size(); ++i)
+        if (scenes_[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+std::string Engine::activeSceneName() const {
+    return activeScene_ >= 0 && activeScene_ < sceneCount() ? scenes_[static_cast<std::size_t>(activeScene_)].name
+                                                           : std::string();
+}
+
+void Engine::LoadScene(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= sceneCount()) {
+        Log::Error("LoadScene: no scene at build index " + std::to_string(buildIndex));
+        return;
+    }
+    pendingLoad_ = buildIndex;
+}
+
+void Engine::LoadScene(std::string_view name) {
+    int index = SceneIndexOf(name);
+    if (index < 0) {
+        Log::Error("LoadScene: no scene named '" + std::string(name) + "' in the build list");
+        return;
+    }
+    pendingLoad_ = index;
+}
+
+std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(int buildIndex) {
+    auto op = std::make_shared<AsyncOperation>();
+    if (buildIndex < 0 || buildIndex >= sceneCount()) {
+        Log::Error("LoadSceneAsync: no scene at build index " + std::to_string(buildIndex));
+        return nullptr;
+    }
+    asyncLoads_.push_back({buildIndex, op, std::max(1, asyncLoadFrames)});
+    return op;
+}
+
+std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(std::string_view name) {
+    int index = SceneIndexOf(name);
+    if (index < 0) {
+        Log::Error("LoadSceneAsync: no scene named '" + std::string(name) + "' in the build list");
+        return nullptr;
+    }
+    return LoadSceneAsync(index);
+}
+
+void Engine::UpdateAsyncLoads() {
+    for (std::size_t i = 0; i < asyncLoads_.size();) {
+        PendingLoad& p = asyncLoads_[i];
+        if (p.framesLeft > 0) --p.framesLeft;
+        int total = std::max(1, asyncLoadFrames);
+        p.op->progress = 0.9f * (1.0f - static_cast<float>(p.framesLeft) / static_cast<float>(total));
+        if (p.framesLeft == 0 && p.op->allowSceneActivation) {
+            auto op = p.op;
+            int index = p.index;
+            asyncLoads_.erase(asyncLoads_.begin() + static_cast<std::ptrdiff_t>(i));
+            LoadSceneNow(index);
+            op->progress = 1.0f;
+            op->isDone = true;
+            return;  // the load replaced the scene; other loads continue next frame
+        }
+        ++i;
+    }
+}
+
+void Engine::ApplyPendingLoad() {
+    if (pendingLoad_ < 0) return;
+    int index = pendingLoad_;
+    pendingLoad_ = -1;
+    LoadSceneNow(index);
+}
+
+void Engine::LoadSceneNow(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= sceneCount()) {
+        Log::Error("LoadSceneNow: no scene at build index " + std::to_string(buildIndex));
+        return;
+    }
+    std::vector<GameObject*> roots;
+    for (auto& o : objects_)
+        if (!o->transform_.parent_ && !o->keepAcrossLoads_) roots.push_back(o.get());
+    for (GameObject* r : roots) Destroy(r);
+    FlushDestroyed();
+    activeScene_ = buildIndex;
+    {
+        BuildScope scope(*this);
+        scenes_[static_cast<std::size_t>(buildIndex)].build(*this);
+    }
+    sceneLoaded.Invoke(buildIndex);
+}
+
+// ---------------------------------------------------------------- random
+
+int Random::Range(int minInclusive, int maxExclusive) {
+    if (maxExclusive <= minInclusive) return minInclusive;
+    std::uniform_int_distribution<int> d(minInclusive, maxExclusive - 1);
+    return d(Engine::current().random());
+}
+
+float Random::Range(float min, float max) {
+    if (!(max > min)) return min;
+    std::uniform_real_distribution<float> d(min, max);
+    return d(Engine::current().random());
+}
+
+}  // namespace platform

@@ -1,0 +1,305 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/event.h"
+#include "platform/object.h"
+#include "platform/prefs.h"
+#include "platform/time_source.h"
+
+namespace platform {
+
+/// Progress of an asynchronous scene load. Progress climbs to 0.9 over a few frames and waits there
+/// while `allowSceneActivation` is false; the scene then replaces the current one and `isDone` turns true.
+struct AsyncOperation {
+    float progress = 0.0f;
+    bool allowSceneActivation = true;
+    bool isDone = false;
+};
+
+/// One entry of the build list: a scene is built by a function from scene data.
+struct SceneEntry {
+    std::string name;
+    std::function<void(Engine&)> build;
+};
+
+/// Stages where engine systems (physics, tweens) hook into the frame; see docs/architecture.md.
+enum class FrameStage {
+    AfterFixedUpdate,  // once per fixed step, after the behaviours' FixedUpdate: physics step and contacts
+    AfterRoutines,     // once per frame after routines and delayed calls: tweens
+    EndOfFrame,        // once per frame after LateUpdate, before destruction
+};
+
+/// The engine instance: objects and their lifecycle, clocks, scheduler, scenes, preferences and random
+/// source. Exactly one is current at a time (the static facades reach it); tests make a fresh one each.
+class Engine {
+public:
+    Engine(std::unique_ptr<TimeSource> time, std::unique_ptr<PrefsBackend> prefs);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    /// The current engine; a contract breach (aborts) when none exists.
+    static Engine& current();
+    static bool exists();
+
+    // ---- objects ----
+    GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
+    /// Requests destruction of `object` and its children at the end of this frame, or after `delay`
+    /// seconds of scaled time. Safe during any callback or event dispatch; the object reads as present
+    /// until the flush. Null is ignored.
+    void Destroy(GameObject* object, float delay = 0.0f);
+    /// Removes one component at the end of this frame.
+    void Destroy(Component* component);
+    /// Keeps a root object (and its subtree) alive across scene loads.
+    void DontDestroyOnLoad(GameObject* object);
+    /// First object with this name, active ones only (as the engine's find does); null when absent.
+    GameObject* Find(std::string_view name) const;
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (auto& o : objects_)
+            if (!o->destroyRequested_ && (includeInactive || o->activeInHierarchy_))
+                if (T* t = o->GetComponent<T>()) return t;
+        return nullptr;
+    }
+    std::size_t objectCount() const { return objects_.size(); }
+    /// Every live object in creation order (for tools such as the transcript; do not keep the pointers).
+    const std::vector<std::shared_ptr<GameObject>>& objects() const { return objects_; }
+
+    /// Scene assembly: between BeginBuild and EndBuild (nestable), added components wait for EndBuild to
+    /// get Awake and OnEnable, in execution order, so assembly can set their fields first.
+    void BeginBuild();
+    void EndBuild();
+    bool building() const { return buildDepth_ > 0; }
+
+    // ---- frames and clocks ----
+    /// Runs one frame with the time elapsed on the time source since the last frame.
+    void Frame();
+    FakeTimeSource* fakeTime() const { return fakeTime_; }
+    /// Test helper: advances the fake clock by `seconds` and runs one frame.
+    void StepFrame(float seconds = 1.0f / 60.0f);
+    /// Test helper: runs frames of `frameSeconds` until `seconds` of real time have passed.
+    void StepSeconds(float seconds, float frameSeconds = 1.0f / 60.0f);
+
+    float deltaTime() const;
+    float unscaledDeltaTime() const { return unscaledDelta_ / 1e6f; }
+    float time() const { return scaledNow_ / 1e6f; }
+    float unscaledTime() const { return unscaledNow_ / 1e6f; }
+    float realtimeSinceStartup() const { return realNow_ / 1e6f; }
+    std::int64_t scaledMicros() const { return scaledNow_; }
+    std::int64_t realMicros() const { return realNow_; }
+    std::int64_t frameCount() const { return frameCount_; }
+    float timeScale() const { return timeScale_; }
+    /// Sets the time scale; negative values are clamped to 0 (paused).
+    void SetTimeScale(float scale);
+    float fixedDeltaTime() const { return fixedStep_ / 1e6f; }
+    void SetFixedDeltaTime(float seconds);
+    /// The longest game-time step one frame may take; longer gaps are cut so physics cannot spiral.
+    float maximumDeltaTime = 1.0f / 3.0f;
+
+    // ---- application ----
+    void SetPaused(bool paused);
+    void SetFocus(bool focused);
+    /// Calls OnApplicationQuit everywhere, commits the preferences and marks the run as over.
+    void Quit();
+    /// Game code asks to quit; the application loop ends after this frame.
+    void RequestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    // ---- scenes ----
+    void AddScene(std::string name, std::function<void(Engine&)> build);
+    int sceneCount() const { return static_cast<int>(scenes_.size()); }
+    /// Loads a scene by build index at the end of this frame; an unknown index is logged and ignored.
+    void LoadScene(int buildIndex);
+    void LoadScene(std::string_view name);
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name);
+    /// Builds a scene right now (start-up and tests); the current scene's objects are destroyed first.
+    void LoadSceneNow(int buildIndex);
+    int activeSceneIndex() const { return activeScene_; }
+    std::string activeSceneName() const;
+    int SceneIndexOf(std::string_view name) const;
+    /// Frames an asynchronous load takes to reach 0.9.
+    int asyncLoadFrames = 20;
+    Event<int> sceneLoaded;
+
+    // ---- services ----
+    PrefStore& prefs() { return *prefs_; }
+    std::mt19937& random() { return random_; }
+    void AddStageHook(FrameStage stage, const Object* owner, std::function<void()> hook);
+
+    // ---- scheduler (used through Behaviour) ----
+    void ScheduleCall(Behaviour* owner, std::string method, float delay, float rate, std::function<void()> call);
+    void CancelCalls(const Behaviour* owner, std::string_view method, bool all);
+    bool HasCalls(const Behaviour* owner, std::string_view method, bool all) const;
+    std::size_t pendingCallCount() const;
+    Coroutine StartRoutine(Behaviour* owner, Routine routine, bool stopOnDisable);
+    /// Runs `state` now up to its next wait; used when a routine starts or awaits a child.
+    void RunRoutineNow(const std::shared_ptr<RoutineState>& state);
+    void StopRoutine(const std::shared_ptr<RoutineState>& state);
+    void StopRoutines(const Behaviour* owner, bool includeAsync);
+    std::size_t runningRoutineCount() const;
+    /// Cap on delayed calls and routine resumptions in one frame; past it the frame stops them with an
+    /// error, since only a runaway loop gets there.
+    std::size_t maxStepsPerFrame = 1'000'000;
+
+    // ---- lifecycle plumbing (used by GameObject / Behaviour) ----
+    void OnComponentAttached(GameObject* object, Component* component);
+    void RefreshSubtree(GameObject* object);
+    void RefreshBehaviour(Behaviour* behaviour);
+    void Reparented(GameObject* object);
+
+private:
+    struct DelayedCall;
+    struct StageHook {
+        FrameStage stage;
+        std::weak_ptr<const Object> ownerToken;
+        bool owned;
+        std::function<void()> hook;
+    };
+
+    void RunStarts();
+    template <class F>
+    void ForEachLive(F&& f);
+    void RunRoutines();
+    void RunDelayedCalls();
+    void RunStage(FrameStage stage);
+    void FlushDestroyed();
+    void DestroyNow(GameObject* object);
+    void CollectSubtree(GameObject* object, std::vector<GameObject*>& out);
+    void ApplyPendingLoad();
+    void UpdateAsyncLoads();
+    void AdvanceClocks();
+    void Broadcast(const std::function<void(Behaviour*)>& f);
+    bool Ready(RoutineState& s) const;
+
+    std::unique_ptr<TimeSource> time_;
+    FakeTimeSource* fakeTime_ = nullptr;
+    std::unique_ptr<PrefStore> prefs_;
+    std::mt19937 random_{12345u};
+
+    std::vector<std::shared_ptr<GameObject>> objects_;
+    std::vector<Behaviour*> behaviours_;        // sorted by (execution order, sequence)
+    std::vector<Behaviour*> newBehaviours_;     // merged into behaviours_ at the next frame start
+    std::vector<Behaviour*> startQueue_;
+    std::vector<Component*> awakeQueue_;        // components added during a build
+    std::vector<GameObject*> destroyQueue_;
+    std::vector<Component*> componentDestroyQueue_;
+    std::vector<std::shared_ptr<RoutineState>> routines_;
+    std::vector<std::shared_ptr<DelayedCall>> calls_;  // min-heap on (due, sequence)
+    std::vector<std::shared_ptr<DelayedCall>> runningCalls_;  // taken from the heap this frame
+    std::vector<StageHook> hooks_;
+    std::vector<SceneEntry> scenes_;
+    struct PendingLoad {
+        int index;
+        std::shared_ptr<AsyncOperation> op;
+        int framesLeft;
+    };
+    std::vector<PendingLoad> asyncLoads_;
+    int pendingLoad_ = -1;
+    int activeScene_ = -1;
+    int buildDepth_ = 0;
+    std::uint64_t sequence_ = 0;
+    bool behavioursDirty_ = false;
+
+    std::int64_t lastSourceMicros_ = 0;
+    std::int64_t realNow_ = 0, unscaledNow_ = 0, scaledNow_ = 0;
+    std::int64_t unscaledDelta_ = 0, scaledDelta_ = 0;
+    std::int64_t fixedStep_ = 20000, fixedAccumulator_ = 0;
+    std::int64_t frameCount_ = 0;
+    float timeScale_ = 1.0f;
+    bool inFixedStep_ = false;
+    bool quitRequested_ = false;
+    bool quitDone_ = false;
+    std::size_t stepsThisFrame_ = 0;
+};
+
+/// Clock facade over the current engine, in seconds.
+struct Time {
+    static float deltaTime() { return Engine::current().deltaTime(); }
+    static float unscaledDeltaTime() { return Engine::current().unscaledDeltaTime(); }
+    static float time() { return Engine::current().time(); }
+    static float unscaledTime() { return Engine::current().unscaledTime(); }
+    static float realtimeSinceStartup() { return Engine::current().realtimeSinceStartup(); }
+    static float fixedDeltaTime() { return Engine::current().fixedDeltaTime(); }
+    static std::int64_t frameCount() { return Engine::current().frameCount(); }
+    static float timeScale() { return Engine::current().timeScale(); }
+    static void SetTimeScale(float s) { Engine::current().SetTimeScale(s); }
+};
+
+/// Preference facade over the current engine's store; writes are visible at once and committed at the
+/// end of the frame, at pause and quit, or at `Save`.
+struct PlayerPrefs {
+    static int GetInt(std::string_view key, int def = 0) { return Engine::current().prefs().GetInt(key, def); }
+    static float GetFloat(std::string_view key, float def = 0) {
+        return Engine::current().prefs().GetFloat(key, def);
+    }
+    static std::string GetString(std::string_view key, std::string_view def = "") {
+        return Engine::current().prefs().GetString(key, def);
+    }
+    static void SetInt(std::string_view key, int v) { Engine::current().prefs().SetInt(key, v); }
+    static void SetFloat(std::string_view key, float v) { Engine::current().prefs().SetFloat(key, v); }
+    static void SetString(std::string_view key, std::string_view v) {
+        Engine::current().prefs().SetString(key, v);
+    }
+    static bool HasKey(std::string_view key) { return Engine::current().prefs().HasKey(key); }
+    static void DeleteKey(std::string_view key) { Engine::current().prefs().DeleteKey(key); }
+    static void DeleteAll() { Engine::current().prefs().DeleteAll(); }
+    static void Save() { Engine::current().prefs().Save(); }
+};
+
+/// Seedable random source of the current engine.
+struct Random {
+    static void InitState(std::uint32_t seed) { Engine::current().random().seed(seed); }
+    /// Integer in [minInclusive, maxExclusive); returns minInclusive when the range is empty.
+    static int Range(int minInclusive, int maxExclusive);
+    /// Float in [min, max].
+    static float Range(float min, float max);
+    /// Float in [0, 1].
+    static float value() { return Range(0.0f, 1.0f); }
+};
+
+/// Scene loading facade over the current engine.
+struct SceneManager {
+    static void LoadScene(int index) { Engine::current().LoadScene(index); }
+    static void LoadScene(std::string_view name) { Engine::current().LoadScene(name); }
+    static std::shared_ptr<AsyncOperation> LoadSceneAsync(int index) {
+        return Engine::current().LoadSceneAsync(index);
+    }
+    static std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name) {
+        return Engine::current().LoadSceneAsync(name);
+    }
+    static int activeSceneIndex() { return Engine::current().activeSceneIndex(); }
+    static std::string activeSceneName() { return Engine::current().activeSceneName(); }
+};
+
+/// Free helpers in the engine's style.
+inline void Destroy(GameObject* object, float delay = 0.0f) {
+    if (object) Engine::current().Destroy(object, delay);
+}
+inline void Destroy(Component* component) {
+    if (component) Engine::current().Destroy(component);
+}
+inline void DontDestroyOnLoad(GameObject* object) { Engine::current().DontDestroyOnLoad(object); }
+
+/// RAII scene-assembly scope: see Engine::BeginBuild.
+class BuildScope {
+public:
+    explicit BuildScope(Engine& e) : engine_(e) { engine_.BeginBuild(); }
+    ~BuildScope() { engine_.EndBuild(); }
+    BuildScope(const BuildScope&) = delete;
+    BuildScope& operator=(const BuildScope&) = delete;
+
+private:
+    Engine& engine_;
+};
+
+}  // namespace platform

@@ -1,0 +1,280 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/ref.h"
+#include "platform/routine.h"
+
+namespace platform {
+
+class Engine;
+class GameObject;
+class Collider;
+struct Collision;
+
+/// Position, rotation and scale of a game object, relative to its parent. World values are derived
+/// on read, so moving a parent moves its children.
+class Transform {
+public:
+    Vec3 localPosition;
+    Quat localRotation;
+    Vec3 localScale = Vec3::One();
+
+    GameObject* gameObject() const { return owner_; }
+    Transform* parent() const { return parent_; }
+    /// Re-parents; with `worldPositionStays` the world pose is kept, otherwise the local one.
+    /// Passing null makes the object a root. A parent that is this object or one of its children is refused.
+    void SetParent(Transform* newParent, bool worldPositionStays = true);
+    int childCount() const { return static_cast<int>(children_.size()); }
+    /// The i-th child, or null (logged) for an index outside the children.
+    Transform* GetChild(int index) const;
+    /// Direct child by name, or a path of names separated by '/'; null when absent.
+    Transform* Find(std::string_view path) const;
+    bool IsChildOf(const Transform* other) const;
+
+    Vec3 position() const;
+    void SetPosition(const Vec3& world);
+    Quat rotation() const;
+    void SetRotation(const Quat& world);
+    Vec3 lossyScale() const;
+    Vec3 eulerYaw() const { return {0, rotation().Yaw(), 0}; }
+
+    Vec3 forward() const { return rotation() * Vec3::Forward(); }
+    Vec3 right() const { return rotation() * Vec3::Right(); }
+    Vec3 up() const { return rotation() * Vec3::Up(); }
+
+    Vec3 TransformPoint(const Vec3& local) const;
+    Vec3 InverseTransformPoint(const Vec3& world) const;
+    Vec3 TransformDirection(const Vec3& local) const { return rotation() * local; }
+    /// Turns forward to face `target` (world), keeping up as close to world up as possible.
+    void LookAt(const Vec3& target);
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    GameObject* owner_ = nullptr;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+};
+
+/// Something attached to a game object. Plain components are data (texts, images, colliders); behaviours
+/// add lifecycle callbacks. Components are owned by their object and destroyed with it.
+class Component : public Object {
+public:
+    GameObject* gameObject() const { return gameObject_; }
+    Transform& transform() const;
+    const std::string& name() const;
+    bool CompareTag(std::string_view tag) const;
+    Engine& engine() const;
+
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent() const;
+
+    /// Creation sequence number; ties in execution order are broken by it.
+    std::uint64_t sequence() const { return sequence_; }
+
+protected:
+    virtual bool IsBehaviour() const { return false; }
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    GameObject* gameObject_ = nullptr;
+    std::uint64_t sequence_ = 0;
+    bool destroyed_ = false;
+};
+
+/// A component with lifecycle callbacks. Order of callbacks: Awake (once, when first active), OnEnable,
+/// Start (once, at the start of the next frame), then each frame FixedUpdate / Update / LateUpdate while
+/// enabled and active in the hierarchy, OnDisable, OnDestroy. Classes may declare
+/// `static constexpr int kExecutionOrder`: lower runs first (default 0), then creation order.
+class Behaviour : public Component {
+public:
+    bool enabled() const { return enabled_; }
+    /// Enables or disables this behaviour; runs OnEnable / OnDisable at once when that changes its state.
+    void SetEnabled(bool value);
+    /// Enabled and its object active in the hierarchy.
+    bool isActiveAndEnabled() const { return live_; }
+    int executionOrder() const { return executionOrder_; }
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void FixedUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(Collider* other) {}
+    virtual void OnTriggerStay(Collider* other) {}
+    virtual void OnTriggerExit(Collider* other) {}
+    virtual void OnCollisionEnter(const Collision& collision) {}
+    virtual void OnCollisionExit(const Collision& collision) {}
+    virtual void OnApplicationPause(bool paused) {}
+    virtual void OnApplicationFocus(bool focused) {}
+    virtual void OnApplicationQuit() {}
+
+    /// Starts a routine that waits in scaled or real time; it stops when this behaviour is disabled or
+    /// destroyed. It runs at once up to its first wait. Returns null if this behaviour is not active.
+    Coroutine StartCoroutine(Routine routine);
+    /// Starts a real-time task (the game's asynchronous methods): it keeps running while this behaviour
+    /// is disabled and while the game is paused, and stops only when the behaviour is destroyed.
+    Coroutine StartAsync(Routine routine);
+    void StopCoroutine(const Coroutine& routine);
+    /// Stops every routine started with StartCoroutine (asynchronous tasks run on).
+    void StopAllCoroutines();
+
+    /// Calls `call` after `delay` seconds of scaled time, keyed by `method` (the method's name) so it can
+    /// be cancelled and queried. It fires even while this behaviour is disabled, never after it is destroyed.
+    void Invoke(std::string method, float delay, std::function<void()> call);
+    /// As Invoke, then again every `rate` seconds (a rate of 0 or less fires once).
+    void InvokeRepeating(std::string method, float delay, float rate, std::function<void()> call);
+    void CancelInvoke();
+    void CancelInvoke(std::string_view method);
+    bool IsInvoking() const;
+    bool IsInvoking(std::string_view method) const;
+
+protected:
+    bool IsBehaviour() const override { return true; }
+
+private:
+    friend class Engine;
+    friend class GameObject;
+    bool enabled_ = true;
+    bool awakened_ = false;
+    bool started_ = false;
+    bool live_ = false;  // OnEnable ran and OnDisable has not
+    bool startQueued_ = false;
+    bool inBuild_ = false;  // added during a scene build; Awake waits for the build to end
+    int executionOrder_ = 0;
+};
+
+template <class T>
+constexpr int ExecutionOrderOf() {
+    if constexpr (requires { T::kExecutionOrder; })
+        return T::kExecutionOrder;
+    else
+        return 0;
+}
+
+/// An object in the scene hierarchy: name, tag, layer, active flag, transform and components.
+/// Create objects through `Engine::CreateObject` (or `GameObject::Create`); they are owned by the engine
+/// and destroyed with `Engine::Destroy`, which takes effect at the end of the frame.
+class GameObject : public Object {
+public:
+    std::string name;
+    std::string tag = "Untagged";
+    int layer = 0;
+
+    /// Creates an object in the current engine, optionally under `parent`.
+    static GameObject* Create(std::string name, GameObject* parent = nullptr);
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+    Engine& engine() const { return *engine_; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    /// Activates or deactivates the object; the enable / disable callbacks of the whole subtree run at once.
+    void SetActive(bool value);
+    bool CompareTag(std::string_view t) const { return tag == t; }
+    /// True once destroyed was requested; the object still reads as present until the end of the frame.
+    bool destroyRequested() const { return destroyRequested_; }
+
+    /// Adds a component. Outside a scene build its Awake and OnEnable run at once (when the object is
+    /// active); inside a build they run when the build ends, after scene assembly set its fields.
+    template <class T, class... A>
+    T* AddComponent(A&&... args) {
+        auto component = std::make_shared<T>(std::forward<A>(args)...);
+        T* raw = component.get();
+        if constexpr (std::is_base_of_v<Behaviour, T>) raw->executionOrder_ = ExecutionOrderOf<T>();
+        Attach(std::move(component));
+        return raw;
+    }
+
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+        return out;
+    }
+    /// Self first, then children depth-first; inactive objects are skipped unless `includeInactive`.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return nullptr;
+        if (T* t = GetComponent<T>()) return t;
+        for (Transform* child : transform_.children_)
+            if (T* t = child->gameObject()->GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        CollectInChildren(out, includeInactive);
+        return out;
+    }
+    /// Self first, then each parent up to the root.
+    template <class T>
+    T* GetComponentInParent() const {
+        for (const Transform* t = &transform_; t; t = t->parent())
+            if (T* c = t->gameObject()->GetComponent<T>()) return c;
+        return nullptr;
+    }
+
+    const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
+
+private:
+    friend class Engine;
+    friend class Transform;
+    void Attach(std::shared_ptr<Component> component);
+    template <class T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+        if (!includeInactive && !activeInHierarchy_) return;
+        for (auto* t : GetComponents<T>()) out.push_back(t);
+        for (Transform* child : transform_.children_)
+            child->gameObject()->CollectInChildren(out, includeInactive);
+    }
+
+    Engine* engine_ = nullptr;
+    Transform transform_;
+    std::vector<std::shared_ptr<Component>> components_;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    bool destroyRequested_ = false;
+    bool destroyed_ = false;  // callbacks ran; released at the end of the flush round
+    bool keepAcrossLoads_ = false;
+    std::uint64_t sequence_ = 0;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+    return gameObject_->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+    return gameObject_->GetComponentInChildren<T>(includeInactive);
+}
+template <class T>
+T* Component::GetComponentInParent() const {
+    return gameObject_->GetComponentInParent<T>();
+}
+
+}  // namespace platform

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <type_traits>
+
+namespace platform {
+
+/// Base of everything the engine owns and that others may point at (game objects and components).
+/// Ownership stays with the engine; others hold `Ref`s, which read as null once the object is destroyed.
+class Object : public std::enable_shared_from_this<Object> {
+public:
+    virtual ~Object() = default;
+    Object() = default;
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+};
+
+/// A weak handle to an engine object. It reads as null once the object has been destroyed (after the
+/// end-of-frame flush), so game code checks it like the engine's own references and never dangles.
+/// The raw pointer it hands out is lent for the length of one call only.
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* object) { Reset(object); }
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    Ref(const Ref<U>& other) {
+        Reset(other.get());
+    }
+
+    /// The object, or null when none was set or it has been destroyed.
+    T* get() const { return token_.expired() ? nullptr : ptr_; }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    operator T*() const { return get(); }
+
+    bool operator==(const Ref& o) const { return get() == o.get(); }
+    bool operator==(std::nullptr_t) const { return get() == nullptr; }
+    bool operator==(const T* p) const { return get() == p; }
+
+    void Reset(T* object = nullptr) {
+        ptr_ = object;
+        if (object) {
+            token_ = static_cast<const Object*>(object)->weak_from_this();
+            // An object not owned by the engine (a stack value in a test) cannot be tracked: treat as null.
+            if (token_.expired()) ptr_ = nullptr;
+        } else {
+            token_.reset();
+        }
+    }
+
+private:
+    std::weak_ptr<const Object> token_;
+    T* ptr_ = nullptr;
+};
+
+}  // namespace platform
