@@ -406,6 +406,8 @@ TEST_F(SqlitePrefsTest, EveryKindOfValueSurvivesAReopen) {
         {"string.long", PrefValue::String(std::string(100000, 'x'))},
         // Keys come from outside the engine; hostile-looking ones must be plain data.
         {"", PrefValue::Int(1)},
+        {std::string("nul\0key", 7), PrefValue::Int(3)},
+        {"nul", PrefValue::Int(4)},
         {"'; DROP TABLE prefs; --", PrefValue::Int(2)},
         {"ключ/with spaces & \"quotes\"", PrefValue::String("v")},
     };
@@ -577,7 +579,7 @@ TEST_F(SqlitePrefsTest, GarbageFileIsKeptAsideByteForByteAndAFreshStoreWorks) {
         auto store = OpenStore();
         EXPECT_TRUE(log.Contains(path.string(), LogLevel::Error));
         EXPECT_TRUE(log.Contains(Aside(1).string(), LogLevel::Error));
-        EXPECT_EQ(ReadBytes(Aside(1)), garbage);
+        EXPECT_TRUE(ReadBytes(Aside(1)) == garbage);
         store->SetString("name", "courier");
         ASSERT_TRUE(store->Save());
     }
@@ -592,8 +594,8 @@ TEST_F(SqlitePrefsTest, GarbageFileIsKeptAsideByteForByteAndAFreshStoreWorks) {
         EXPECT_TRUE(log.Contains(Aside(2).string(), LogLevel::Error));
         EXPECT_FALSE(store->HasKey("name"));
     }
-    EXPECT_EQ(ReadBytes(Aside(1)), garbage);
-    EXPECT_EQ(ReadBytes(Aside(2)), garbage2);
+    EXPECT_TRUE(ReadBytes(Aside(1)) == garbage);
+    EXPECT_TRUE(ReadBytes(Aside(2)) == garbage2);
 }
 
 TEST_F(SqlitePrefsTest, NonPreferenceFilesAreSetAsideUntouched) {
@@ -633,7 +635,7 @@ TEST_F(SqlitePrefsTest, NonPreferenceFilesAreSetAsideUntouched) {
         LogCapture log;
         auto store = OpenStore();
         EXPECT_TRUE(log.Contains(Aside(1).string(), LogLevel::Error));
-        EXPECT_EQ(ReadBytes(Aside(1)), original);
+        EXPECT_TRUE(ReadBytes(Aside(1)) == original);
         store->SetInt("works", 1);
         EXPECT_TRUE(store->Save());
     }
