@@ -21,6 +21,8 @@ std::string UsageText() {
            "  --assets DIR     scene-data folder (default: this checkout's data/)\n"
            "  --seconds N      run N seconds of game time, then save and quit\n"
            "  --fast           run frames as fast as possible on a simulated clock\n"
+           "  --autoplay       play by itself: accept, pick up, walk, deliver, take the result\n"
+           "  --deliveries N   with --autoplay, quit after N deliveries\n"
            "  --help           show this text\n";
 }
 
@@ -41,6 +43,19 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
             o.help = true;
         } else if (a == "--fast") {
             o.fast = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--deliveries") {
+            const char* v = value("a number of deliveries");
+            if (!v) return std::nullopt;
+            char* end = nullptr;
+            errno = 0;
+            long n = std::strtol(v, &end, 10);
+            if (!*v || *end || errno != 0 || n < 1 || n > 1000000) {
+                error = std::string("--deliveries: '") + v + "' is not a number of deliveries (1 or more)";
+                return std::nullopt;
+            }
+            o.deliveries = static_cast<int>(n);
         } else if (a == "--data-dir" || a == "--assets") {
             const char* v = value("a folder");
             if (!v) return std::nullopt;
@@ -64,6 +79,10 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
             error = "unknown option '" + a + "'";
             return std::nullopt;
         }
+    }
+    if (o.deliveries > 0 && !o.autoplay) {
+        error = "--deliveries needs --autoplay";
+        return std::nullopt;
     }
     return o;
 }

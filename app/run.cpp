@@ -4,10 +4,14 @@
 #include <system_error>
 #include <thread>
 
+#include "game/autoplay.h"
 #include "game/scenes.h"
 #include "game/transcript.h"
 #include "platform/log.h"
 #include "platform/prefs_sqlite.h"
+#include "platform/sdk/sdk_registry.h"
+#include "progression/global_constant.h"
+#include "progression/prefs_manager.h"
 
 namespace courier {
 
@@ -24,7 +28,8 @@ int RunGame(const Options& options, std::ostream& out) {
                              " is missing or malformed");
         return 1;
     }
-    std::unique_ptr<platform::PrefsBackend> prefs = platform::SqlitePrefsBackend::Open(options.dataDir / "prefs.sqlite3");
+    std::unique_ptr<platform::PrefsBackend> prefs =
+        platform::SqlitePrefsBackend::Open(options.dataDir / "prefs.sqlite3");
     if (!prefs) {
         platform::Log::Error("the save in " + options.dataDir.string() + " cannot be opened; nothing will be saved");
         prefs = std::make_unique<platform::MemoryPrefsBackend>();
@@ -35,13 +40,32 @@ int RunGame(const Options& options, std::ostream& out) {
     else
         clock = std::make_unique<platform::SteadyTimeSource>();
     platform::Engine engine(std::move(clock), std::move(prefs));
+    platform::Debug::enabled = GlobalConstant::useLogs;
+    // SDK stand-ins first: the remote-config holders listen to them as soon as they are enabled.
+    platform::sdk::SdkRegistry::InstallFileBacked(options.dataDir,
+                                                  platform::sdk::SdkSettings::Load(options.assetsDir / "sdk_settings.json"));
     RegisterScenes(engine, std::make_shared<const GameData>(std::move(*data)));
-    engine.LoadSceneNow(kGameplayScene);
 
     Transcript transcript(out);
+    if (options.autoplay && PrefsManager::tutorialStatus() == 0) {
+        // The first run's offers wait for the phone to be raised on a vehicle, which autoplay cannot ride
+        // yet: it plays as a returning player and says so.
+        transcript.Note(engine, "autoplay: this save is on its first run; playing as a returning player (\"tutorial\" 1)");
+        PrefsManager::tutorialStatus(1);
+    }
+    engine.LoadSceneNow(kGameplayScene);
     transcript.WatchGameplay(engine);
+
+    bool done = false;
+    if (options.autoplay) {
+        auto* player = engine.CreateObject("AutoPlayer")->AddComponent<AutoPlayer>();
+        player->deliveriesWanted = options.deliveries;
+        player->onDone = [&done] { done = true; };
+        player->note = [&transcript, &engine](const std::string& line) { transcript.Note(engine, line); };
+    }
+
     constexpr float kFrame = 1.0f / 60.0f;
-    while (!engine.quitRequested() && (options.seconds < 0 || engine.unscaledTime() < options.seconds)) {
+    while (!done && !engine.quitRequested() && (options.seconds < 0 || engine.unscaledTime() < options.seconds)) {
         if (options.fast) {
             engine.StepFrame(kFrame);
         } else {
@@ -52,6 +76,7 @@ int RunGame(const Options& options, std::ostream& out) {
         transcript.Poll(engine);
     }
     engine.Quit();
+    platform::sdk::SdkRegistry::Reset();
     out << "saved to " << (options.dataDir / "prefs.sqlite3").string() << "\n";
     return 0;
 }

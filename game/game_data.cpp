@@ -1,6 +1,7 @@
 #include "game/game_data.h"
 
 #include "game/order_records.h"
+#include "platform/log.h"
 
 #ifndef COURIER_DATA_DIR
 #define COURIER_DATA_DIR "data"
@@ -16,6 +17,19 @@ std::optional<GameData> LoadGameData(const std::filesystem::path& folder) {
     auto orders = LoadOrderRecords(folder / "orders.json");
     if (!orders) return std::nullopt;
     data.orders = std::move(*orders);
+    auto levels = LoadLevelTemplates(folder / "levels.json");
+    if (!levels) return std::nullopt;
+    data.levels = std::move(*levels);
+    auto city = LoadCity(folder / "city.json");
+    if (!city) return std::nullopt;
+    data.city = std::move(*city);
+    // The saved level index picks both a template and an order record at scene start.
+    if (data.orders.size() < data.levels.size()) {
+        platform::Log::Error((folder / "orders.json").string() + ": holds " + std::to_string(data.orders.size()) +
+                             " order records for " + std::to_string(data.levels.size()) +
+                             " level templates; every template needs a record");
+        return std::nullopt;
+    }
     return data;
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "game/level_templates.h"
 #include "progression/order_data.h"
 
 namespace courier {
@@ -13,6 +14,8 @@ namespace courier {
 struct GameData {
     std::filesystem::path folder;
     std::vector<OrderDataPtr> orders;
+    std::vector<LevelTemplateData> levels;
+    CityData city;
 };
 
 /// Reads and checks every scene-data file in `folder`; nothing (with the problem logged) when any is

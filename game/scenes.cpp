@@ -1,8 +1,7 @@
 #include "game/scenes.h"
 
-#include "platform/ui.h"
+#include "game/gameplay_scene.h"
 #include "progression/ads_ids.h"
-#include "progression/order_manager.h"
 
 namespace courier {
 
@@ -10,11 +9,6 @@ using platform::Engine;
 using platform::GameObject;
 
 namespace {
-
-template <class T>
-T* AddChild(Engine& engine, GameObject* parent, const char* name) {
-    return engine.CreateObject(name, parent)->AddComponent<T>();
-}
 
 void BuildStartupScene(Engine& engine) {
     // The first-run defaults are written as soon as the game first starts.
@@ -24,23 +18,6 @@ void BuildStartupScene(Engine& engine) {
 void BuildMenuScene(Engine& engine) { engine.CreateObject("MenuCanvas"); }
 
 }  // namespace
-
-void BuildGameplayScene(Engine& engine, const GameData& data) {
-    engine.CreateObject("AdsIds")->AddComponent<AdsIds>();
-
-    GameObject* phone = engine.CreateObject("PhoneCanvas");
-    GameObject* card = engine.CreateObject("OrderCard", phone);
-    auto* orders = engine.CreateObject("OrderManager")->AddComponent<OrderManager>();
-    orders->foodImage = AddChild<platform::Image>(engine, card, "FoodImage");
-    orders->foodImage2 = AddChild<platform::Image>(engine, card, "FoodImage2");
-    orders->backgroundImage = AddChild<platform::Image>(engine, card, "Background");
-    orders->foodNameText = AddChild<platform::Text>(engine, card, "FoodName");
-    orders->priceText = AddChild<platform::Text>(engine, card, "Price");
-    orders->distanceText = AddChild<platform::Text>(engine, card, "Distance");
-    orders->timerText = AddChild<platform::Text>(engine, card, "Timer");
-    orders->pointsText = AddChild<platform::Text>(engine, card, "Points");
-    orders->orderDataList_Bike = data.orders;
-}
 
 void RegisterScenes(Engine& engine, std::shared_ptr<const GameData> data) {
     engine.AddScene("Startup", [](Engine& e) { BuildStartupScene(e); });

@@ -15,7 +15,5 @@ inline constexpr int kGameplayScene = 2;
 /// Registers the build list (start-up 0, "MainMenu" 1, "GamePlay" 2) built from `data`.
 void RegisterScenes(platform::Engine& engine, std::shared_ptr<const GameData> data);
 
-/// Assembles the gameplay scene into the current engine (inside a build scope).
-void BuildGameplayScene(platform::Engine& engine, const GameData& data);
 
 }  // namespace courier

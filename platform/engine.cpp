@@ -17,11 +17,6 @@ bool BehaviourBefore(const Behaviour* a, const Behaviour* b) {
     if (a->executionOrder() != b->executionOrder()) return a->executionOrder() < b->executionOrder();
     return a->sequence() < b->sequence();
 }
-
-std::int64_t SecondsToMicros(float seconds) {
-    if (!(seconds > 0.0f)) return 0;  // also catches NaN
-    return static_cast<std::int64_t>(std::llround(static_cast<double>(seconds) * 1e6));
-}
 }  // namespace
 
 struct Engine::DelayedCall {
@@ -33,6 +28,7 @@ struct Engine::DelayedCall {
     std::int64_t rate = -1;
     std::function<void()> call;
     bool cancelled = false;
+    bool fired = false;  // a one-shot call that has run (or is running): no longer pending
 };
 
 namespace {
@@ -84,6 +80,13 @@ GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
     raw->transform_.owner_ = raw;
     raw->sequence_ = ++sequence_;
     objects_.push_back(std::move(object));
+    if (parent && parent->destroyed_) {
+        // Its parent is inside its destruction callbacks and will be released before the child could be.
+        Log::Warning("CreateObject: parent '" + parent->name + "' is being destroyed; '" + raw->name +
+                     "' is created as a root and destroyed too");
+        Destroy(raw);
+        return raw;
+    }
     if (parent) {
         raw->transform_.parent_ = &parent->transform_;
         parent->transform_.children_.push_back(&raw->transform_);
@@ -113,8 +116,9 @@ void Engine::Destroy(GameObject* object, float delay) {
 }
 
 void Engine::Destroy(Component* component) {
-    if (!component || component->destroyed_) return;
-    componentDestroyQueue_.push_back(component);
+    if (!component || component->destroyed_ || component->destroyRequested_) return;
+    component->destroyRequested_ = true;
+    componentDestroyQueue_.push_back({component->weak_from_this(), component});
 }
 
 void Engine::DontDestroyOnLoad(GameObject* object) {
@@ -167,6 +171,13 @@ void Engine::EndBuild() {
 
 void Engine::OnComponentAttached(GameObject* object, Component* component) {
     component->sequence_ = ++sequence_;
+    if (object->destroyed_) {
+        // Added from its object's own destruction callbacks: it goes with the object and never runs.
+        Log::Warning("AddComponent: '" + object->name +
+                     "' is being destroyed; the new component stays inert");
+        component->destroyed_ = true;
+        return;
+    }
     auto* b = dynamic_cast<Behaviour*>(component);
     if (!b) return;
     newBehaviours_.push_back(b);
@@ -183,6 +194,7 @@ void Engine::OnComponentAttached(GameObject* object, Component* component) {
 void Engine::RefreshBehaviour(Behaviour* b) {
     if (b->destroyed_ || b->inBuild_) return;
     GameObject* go = b->gameObject_;
+    if (go->destroyed_) return;  // its destruction already ran OnDisable; nothing may switch it back on
     if (go->activeInHierarchy_ && !b->awakened_) {
         b->awakened_ = true;
         b->Awake();
@@ -200,19 +212,26 @@ void Engine::RefreshBehaviour(Behaviour* b) {
         b->live_ = false;
         StopRoutines(b, false);
         b->OnDisable();
+    } else if (!want) {
+        StopRoutines(b, false);  // a routine started from Awake of a behaviour that never went live
     }
 }
 
 void Engine::RefreshSubtree(GameObject* object) {
-    Transform* parent = object->transform_.parent_;
-    object->activeInHierarchy_ = object->activeSelf_ && (!parent || parent->owner_->activeInHierarchy_);
-    // Snapshots: callbacks may add components or children.
-    std::vector<std::shared_ptr<Component>> components = object->components_;
+    // The whole subtree takes its new state before any callback runs, so an OnEnable that looks at its
+    // children (GetComponentInChildren) sees them as they now are.
+    std::vector<GameObject*> subtree;
+    CollectSubtree(object, subtree);  // parents before children
+    for (GameObject* o : subtree) {
+        Transform* parent = o->transform_.parent_;
+        o->activeInHierarchy_ = o->activeSelf_ && (!parent || parent->owner_->activeInHierarchy_);
+    }
+    // Snapshot: callbacks may add or remove components and children; each refresh reads the live state.
+    std::vector<std::shared_ptr<Component>> components;
+    for (GameObject* o : subtree)
+        components.insert(components.end(), o->components_.begin(), o->components_.end());
     for (auto& c : components)
         if (auto* b = dynamic_cast<Behaviour*>(c.get())) RefreshBehaviour(b);
-    std::vector<Transform*> children = object->transform_.children_;
-    for (Transform* child : children)
-        if (child->parent_ == &object->transform_) RefreshSubtree(child->owner_);
 }
 
 void Engine::Reparented(GameObject* object) { RefreshSubtree(object); }
@@ -233,8 +252,10 @@ void Engine::RunStarts() {
 
 template <class F>
 void Engine::ForEachLive(F&& f) {
+    // Behaviours added during the pass wait for the next frame; the bound check covers a scene loaded
+    // now from inside a callback, which compacts the list.
     const std::size_t n = behaviours_.size();
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t i = 0; i < n && i < behaviours_.size(); ++i) {
         Behaviour* b = behaviours_[i];
         if (b && b->live_ && b->started_) f(b);
     }
@@ -257,7 +278,9 @@ void Engine::AdvanceClocks() {
     std::int64_t capped = std::min(d, SecondsToMicros(maximumDeltaTime));
     unscaledDelta_ = capped;
     unscaledNow_ += capped;
-    scaledDelta_ = static_cast<std::int64_t>(std::llround(static_cast<double>(capped) * timeScale_));
+    double exact = static_cast<double>(capped) * timeScale_ + scaledCarry_;
+    scaledDelta_ = static_cast<std::int64_t>(std::floor(exact));
+    scaledCarry_ = exact - static_cast<double>(scaledDelta_);
     scaledNow_ += scaledDelta_;
     ++frameCount_;
 }
@@ -324,7 +347,13 @@ void Engine::StepSeconds(float seconds, float frameSeconds) {
 float Engine::deltaTime() const { return (inFixedStep_ ? fixedStep_ : scaledDelta_) / 1e6f; }
 
 void Engine::SetTimeScale(float scale) {
-    if (!(scale >= 0.0f)) scale = 0.0f;
+    constexpr float kMaxScale = 100.0f;
+    if (!(scale >= 0.0f) || scale > kMaxScale) {
+        float clamped = scale > kMaxScale ? kMaxScale : 0.0f;
+        Log::Error("Engine::SetTimeScale: time scale " + std::to_string(scale) + " is outside 0.." +
+                   std::to_string(static_cast<int>(kMaxScale)) + "; using " + std::to_string(clamped));
+        scale = clamped;
+    }
     timeScale_ = scale;
 }
 
@@ -384,6 +413,14 @@ void Engine::CollectSubtree(GameObject* object, std::vector<GameObject*>& out) {
     for (Transform* child : object->transform_.children_) CollectSubtree(child->owner_, out);
 }
 
+void Engine::ForgetBehaviour(Behaviour* b) {
+    StopRoutines(b, true);
+    CancelCalls(b, {}, true);
+    std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
+    std::erase(newBehaviours_, b);
+    std::erase(startQueue_, b);
+}
+
 void Engine::DestroyNow(GameObject* root) {
     std::vector<GameObject*> subtree;
     CollectSubtree(root, subtree);
@@ -394,6 +431,8 @@ void Engine::DestroyNow(GameObject* root) {
         for (auto& c : o->components_)
             if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->destroyed_) behaviours.push_back(b);
     }
+    // Every OnDisable of the subtree, then every OnDestroy. Components added meanwhile stay inert (see
+    // OnComponentAttached) and children created under it become roots (see CreateObject).
     for (Behaviour* b : behaviours)
         if (b->live_) {
             b->live_ = false;
@@ -403,15 +442,11 @@ void Engine::DestroyNow(GameObject* root) {
     for (Behaviour* b : behaviours)
         if (b->awakened_) b->OnDestroy();
     for (GameObject* o : subtree) {
-        for (auto& c : o->components_) c->destroyed_ = true;
+        for (auto& c : o->components_) {
+            c->destroyed_ = true;
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) ForgetBehaviour(b);
+        }
         o->activeInHierarchy_ = false;
-    }
-    for (Behaviour* b : behaviours) {
-        StopRoutines(b, true);
-        CancelCalls(b, {}, true);
-        std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
-        std::erase(newBehaviours_, b);
-        std::erase(startQueue_, b);
     }
     if (Transform* p = root->transform_.parent_) {
         std::erase(p->children_, &root->transform_);
@@ -425,8 +460,11 @@ void Engine::FlushDestroyed() {
         any = true;
         auto components = std::move(componentDestroyQueue_);
         componentDestroyQueue_.clear();
-        for (Component* c : components) {
-            if (c->destroyed_) continue;
+        for (auto& request : components) {
+            // Expired: its object went in an earlier round (a request made from an OnDestroy).
+            std::shared_ptr<Object> keep = request.token.lock();
+            Component* c = request.component;
+            if (!keep || c->destroyed_) continue;
             GameObject* o = c->gameObject_;
             if (auto* b = dynamic_cast<Behaviour*>(c)) {
                 if (b->live_) {
@@ -435,11 +473,7 @@ void Engine::FlushDestroyed() {
                     b->OnDisable();
                 }
                 if (b->awakened_) b->OnDestroy();
-                StopRoutines(b, true);
-                CancelCalls(b, {}, true);
-                std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
-                std::erase(newBehaviours_, b);
-                std::erase(startQueue_, b);
+                ForgetBehaviour(b);
             }
             c->destroyed_ = true;
             std::erase_if(o->components_, [c](const std::shared_ptr<Component>& p) { return p.get() == c; });
@@ -494,7 +528,8 @@ void Engine::CancelCalls(const Behaviour* owner, std::string_view method, bool a
 
 bool Engine::HasCalls(const Behaviour* owner, std::string_view method, bool all) const {
     auto match = [&](const std::shared_ptr<DelayedCall>& c) {
-        return !c->cancelled && c->owner == owner && (all || c->method == method) && !c->ownerToken.expired();
+        return !c->cancelled && !c->fired && c->owner == owner && (all || c->method == method) &&
+               !c->ownerToken.expired();
     };
     return std::any_of(calls_.begin(), calls_.end(), match) ||
            std::any_of(runningCalls_.begin(), runningCalls_.end(), match);
@@ -519,6 +554,7 @@ void Engine::RunDelayedCalls() {
                        c->method + "'");
             continue;
         }
+        if (c->rate <= 0) c->fired = true;  // so it can re-arm itself: IsInvoking is false inside it
         c->call();
         if (c->rate > 0 && !c->cancelled && !c->ownerToken.expired()) {
             c->due += c->rate;
@@ -534,7 +570,9 @@ void Engine::RunDelayedCalls() {
 
 Coroutine Engine::StartRoutine(Behaviour* owner, Routine routine, bool stopOnDisable) {
     if (!owner || owner->destroyed_) return {};
-    if (stopOnDisable && !owner->live_) {
+    // Enabled on an active object is enough: Awake may start routines before OnEnable has run.
+    if (stopOnDisable &&
+        !(owner->enabled_ && owner->gameObject_->activeInHierarchy_ && !owner->gameObject_->destroyed_)) {
         Log::Warning("Coroutine couldn't be started because '" + owner->name() + "' is not active");
         return {};
     }
@@ -548,14 +586,24 @@ Coroutine Engine::StartRoutine(Behaviour* owner, Routine routine, bool stopOnDis
     return Coroutine(state);
 }
 
-void Engine::RunRoutineNow(const std::shared_ptr<RoutineState>& state) {
+void Engine::RunRoutineNow(const std::shared_ptr<RoutineState>& stateRef) {
+    std::shared_ptr<RoutineState> state = stateRef;  // the caller's pointer may live in routines_
     if (state->finished || !state->handle || state->running) return;
     if (std::find(routines_.begin(), routines_.end(), state) == routines_.end()) routines_.push_back(state);
     state->running = true;
     state->handle.resume();
     state->running = false;
     if (state->handle && state->handle.done()) state->finished = true;
-    if (state->finished) state->DestroyFrame();
+    if (!state->finished) return;
+    state->DestroyFrame();
+    // A parent awaiting this routine goes on at once, as after a plain call. While the parent is itself
+    // running (the child ended inside its await) the await returns by itself.
+    auto parent = state->parent.lock();
+    if (parent && !parent->finished && !parent->running && parent->wait.kind == RoutineWait::Kind::Child &&
+        parent->wait.child == state && !parent->ownerToken.expired()) {
+        parent->wait = RoutineWait{};
+        RunRoutineNow(parent);
+    }
 }
 
 void Engine::StopRoutine(const std::shared_ptr<RoutineState>& state) {
@@ -581,14 +629,15 @@ bool Engine::Ready(RoutineState& s) const {
     switch (s.wait.kind) {
         case RoutineWait::Kind::Started:
             return true;
+        // A routine never resumes in the frame it started waiting in, even for a wait of zero.
         case RoutineWait::Kind::NextFrame:
             return frameCount_ > s.wait.frame;
         case RoutineWait::Kind::ScaledUntil:
-            return scaledNow_ >= s.wait.dueMicros;
+            return frameCount_ > s.wait.frame && scaledNow_ >= s.wait.dueMicros;
         case RoutineWait::Kind::RealUntil:
-            return realNow_ >= s.wait.dueMicros;
+            return frameCount_ > s.wait.frame && realNow_ >= s.wait.dueMicros;
         case RoutineWait::Kind::Predicate:
-            return !s.wait.until || s.wait.until();
+            return frameCount_ > s.wait.frame && (!s.wait.until || s.wait.until());
         case RoutineWait::Kind::Child:
             return !s.wait.child || s.wait.child->finished;
     }
@@ -650,11 +699,22 @@ void Engine::LoadScene(std::string_view name) {
     pendingLoad_ = index;
 }
 
+namespace {
+// What an unknown scene gives: nothing to wait for, so a caller polling isDone does not hang.
+std::shared_ptr<AsyncOperation> FinishedNothing() {
+    auto op = std::make_shared<AsyncOperation>();
+    op->progress = 1.0f;
+    op->isDone = true;
+    return op;
+}
+}  // namespace
+
 std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(int buildIndex) {
     auto op = std::make_shared<AsyncOperation>();
     if (buildIndex < 0 || buildIndex >= sceneCount()) {
-        Log::Error("LoadSceneAsync: no scene at build index " + std::to_string(buildIndex));
-        return nullptr;
+        Log::Error("LoadSceneAsync: no scene at build index " + std::to_string(buildIndex) +
+                   "; nothing loaded");
+        return FinishedNothing();
     }
     asyncLoads_.push_back({buildIndex, op, std::max(1, asyncLoadFrames)});
     return op;
@@ -663,8 +723,9 @@ std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(int buildIndex) {
 std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(std::string_view name) {
     int index = SceneIndexOf(name);
     if (index < 0) {
-        Log::Error("LoadSceneAsync: no scene named '" + std::string(name) + "' in the build list");
-        return nullptr;
+        Log::Error("LoadSceneAsync: no scene named '" + std::string(name) +
+                   "' in the build list; nothing loaded");
+        return FinishedNothing();
     }
     return LoadSceneAsync(index);
 }

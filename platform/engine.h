@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/event.h"
+#include "platform/log.h"
 #include "platform/object.h"
 #include "platform/prefs.h"
 #include "platform/time_source.h"
@@ -50,16 +51,20 @@ public:
     static bool exists();
 
     // ---- objects ----
+    /// Creates an active object, as a root or under `parent`. An object created under a parent whose
+    /// destruction callbacks are running is created as a root and destroyed with it (logged).
     GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
     /// Requests destruction of `object` and its children at the end of this frame, or after `delay`
     /// seconds of scaled time. Safe during any callback or event dispatch; the object reads as present
     /// until the flush. Null is ignored.
     void Destroy(GameObject* object, float delay = 0.0f);
-    /// Removes one component at the end of this frame.
+    /// Removes one component at the end of this frame (OnDisable / OnDestroy, its routines and delayed
+    /// calls end); its object and the other components stay. Null and repeated requests are ignored.
     void Destroy(Component* component);
     /// Keeps a root object (and its subtree) alive across scene loads.
     void DontDestroyOnLoad(GameObject* object);
     /// First object with this name, active ones only (as the engine's find does); null when absent.
+    /// The finds skip objects whose destruction was requested, though they still exist until the flush.
     GameObject* Find(std::string_view name) const;
     GameObject* FindWithTag(std::string_view tag) const;
     std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
@@ -98,7 +103,8 @@ public:
     std::int64_t realMicros() const { return realNow_; }
     std::int64_t frameCount() const { return frameCount_; }
     float timeScale() const { return timeScale_; }
-    /// Sets the time scale; negative values are clamped to 0 (paused).
+    /// Sets the time scale. Values outside 0..100 (and NaN) are logged and clamped: negative and NaN to 0
+    /// (paused), larger ones to 100.
     void SetTimeScale(float scale);
     float fixedDeltaTime() const { return fixedStep_ / 1e6f; }
     void SetFixedDeltaTime(float seconds);
@@ -120,6 +126,8 @@ public:
     /// Loads a scene by build index at the end of this frame; an unknown index is logged and ignored.
     void LoadScene(int buildIndex);
     void LoadScene(std::string_view name);
+    /// Starts loading a scene over `asyncLoadFrames` frames; see AsyncOperation. Never null: an unknown
+    /// index or name is logged and gives an operation that is already done and loads nothing.
     std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
     std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name);
     /// Builds a scene right now (start-up and tests); the current scene's objects are destroyed first.
@@ -174,6 +182,7 @@ private:
     void RunStage(FrameStage stage);
     void FlushDestroyed();
     void DestroyNow(GameObject* object);
+    void ForgetBehaviour(Behaviour* behaviour);
     void CollectSubtree(GameObject* object, std::vector<GameObject*>& out);
     void ApplyPendingLoad();
     void UpdateAsyncLoads();
@@ -192,7 +201,11 @@ private:
     std::vector<Behaviour*> startQueue_;
     std::vector<Component*> awakeQueue_;        // components added during a build
     std::vector<GameObject*> destroyQueue_;
-    std::vector<Component*> componentDestroyQueue_;
+    struct ComponentDestroy {
+        std::weak_ptr<Object> token;  // a component of an object released in an earlier round is gone
+        Component* component;
+    };
+    std::vector<ComponentDestroy> componentDestroyQueue_;
     std::vector<std::shared_ptr<RoutineState>> routines_;
     std::vector<std::shared_ptr<DelayedCall>> calls_;  // min-heap on (due, sequence)
     std::vector<std::shared_ptr<DelayedCall>> runningCalls_;  // taken from the heap this frame
@@ -213,6 +226,7 @@ private:
     std::int64_t lastSourceMicros_ = 0;
     std::int64_t realNow_ = 0, unscaledNow_ = 0, scaledNow_ = 0;
     std::int64_t unscaledDelta_ = 0, scaledDelta_ = 0;
+    double scaledCarry_ = 0.0;  // sub-microsecond rest of scaled time, so a scale of 0.5 does not drift
     std::int64_t fixedStep_ = 20000, fixedAccumulator_ = 0;
     std::int64_t frameCount_ = 0;
     float timeScale_ = 1.0f;
@@ -279,6 +293,30 @@ struct SceneManager {
     }
     static int activeSceneIndex() { return Engine::current().activeSceneIndex(); }
     static std::string activeSceneName() { return Engine::current().activeSceneName(); }
+};
+
+/// The display's sleep setting. The desktop window keeps itself awake; the value is what the game asked for,
+/// so tests and a mobile port can read it.
+struct Screen {
+    /// `sleepTimeout` value that keeps the display on for as long as the app runs.
+    static constexpr int NeverSleep = -1;
+    /// `sleepTimeout` value that follows the device's own setting (the start value).
+    static constexpr int SystemSetting = -2;
+    static inline int sleepTimeout = SystemSetting;
+};
+
+/// The platform's link handler. The desktop build only logs the address; every address opened is kept in
+/// `openedURLs` (oldest first) for tests. An empty address is logged as an error and not opened.
+struct Application {
+    static inline std::vector<std::string> openedURLs;
+    static void OpenURL(std::string_view url) {
+        if (url.empty()) {
+            Log::Error("Application::OpenURL: empty address; nothing opened");
+            return;
+        }
+        Log::Info("open link: " + std::string(url));
+        openedURLs.emplace_back(url);
+    }
 };
 
 /// Free helpers in the engine's style.

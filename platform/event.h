@@ -34,7 +34,10 @@ public:
             if (e.id == id) e.removed = true;
         Compact();
     }
+    /// Takes off every listener of `owner`. Null is ignored: it must not take off the listeners added
+    /// without an owner.
     void Remove(const Object* owner) {
+        if (!owner) return;
         for (auto& e : entries_)
             if (e.owner == owner) e.removed = true;
         Compact();

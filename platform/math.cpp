@@ -49,8 +49,11 @@ Quat Quat::Slerp(const Quat& a, const Quat& bIn, float t) {
 }
 
 float Quat::Angle(const Quat& a, const Quat& b) {
-    float d = std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
-    return 2.0f * std::acos(std::min(d, 1.0f)) * 180.0f / 3.14159265358979f;
+    // From the relative rotation's vector and scalar parts: acos of the dot product cannot resolve angles
+    // under about 0.04 degrees in float, so a rotation compared with itself would not read as 0.
+    Quat r = a.Inverse() * b;
+    float v = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
+    return 2.0f * std::atan2(v, std::fabs(r.w)) * 180.0f / 3.14159265358979f;
 }
 
 }  // namespace platform

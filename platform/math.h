@@ -90,6 +90,8 @@ struct Quat {
         return std::atan2(f.x, f.z) * 180.0f / 3.14159265358979f;
     }
     static Quat Slerp(const Quat& a, const Quat& b, float t);
+    /// The angle in degrees (0..180) between two unit rotations, accurate down to tiny angles (a rotation
+    /// against itself reads as 0 within float rounding).
     static float Angle(const Quat& a, const Quat& b);
 };
 

@@ -15,6 +15,12 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         Log::Error("Transform::SetParent: '" + owner_->name + "' cannot become a child of itself or of its child");
         return;
     }
+    if (newParent && newParent->owner_->destroyed_) {
+        // Its destruction callbacks are running; a child added now would outlive the parent's memory.
+        Log::Error("Transform::SetParent: '" + newParent->owner_->name + "' is being destroyed; '" +
+                   owner_->name + "' keeps its parent");
+        return;
+    }
     Vec3 worldPos = position();
     Quat worldRot = rotation();
     if (parent_) std::erase(parent_->children_, this);

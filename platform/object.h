@@ -30,7 +30,8 @@ public:
     GameObject* gameObject() const { return owner_; }
     Transform* parent() const { return parent_; }
     /// Re-parents; with `worldPositionStays` the world pose is kept, otherwise the local one.
-    /// Passing null makes the object a root. A parent that is this object or one of its children is refused.
+    /// Passing null makes the object a root. A parent that is this object or one of its children, or one
+    /// whose destruction callbacks are running, is refused with a logged error.
     void SetParent(Transform* newParent, bool worldPositionStays = true);
     int childCount() const { return static_cast<int>(children_.size()); }
     /// The i-th child, or null (logged) for an index outside the children.
@@ -92,6 +93,7 @@ private:
     friend class Engine;
     GameObject* gameObject_ = nullptr;
     std::uint64_t sequence_ = 0;
+    bool destroyRequested_ = false;
     bool destroyed_ = false;
 };
 
@@ -125,12 +127,14 @@ public:
     virtual void OnApplicationFocus(bool focused) {}
     virtual void OnApplicationQuit() {}
 
-    /// Starts a routine that waits in scaled or real time; it stops when this behaviour is disabled or
-    /// destroyed. It runs at once up to its first wait. Returns null if this behaviour is not active.
+    /// Starts a routine that waits in scaled or real time; it stops for good when this behaviour is disabled
+    /// or destroyed. It runs at once up to its first wait. Needs the behaviour enabled on an active object
+    /// (Awake qualifies); otherwise logs a warning and returns an empty handle.
     Coroutine StartCoroutine(Routine routine);
     /// Starts a real-time task (the game's asynchronous methods): it keeps running while this behaviour
     /// is disabled and while the game is paused, and stops only when the behaviour is destroyed.
     Coroutine StartAsync(Routine routine);
+    /// Stops one routine or task of this behaviour; handles of other behaviours and empty ones are ignored.
     void StopCoroutine(const Coroutine& routine);
     /// Stops every routine started with StartCoroutine (asynchronous tasks run on).
     void StopAllCoroutines();
@@ -140,9 +144,14 @@ public:
     void Invoke(std::string method, float delay, std::function<void()> call);
     /// As Invoke, then again every `rate` seconds (a rate of 0 or less fires once).
     void InvokeRepeating(std::string method, float delay, float rate, std::function<void()> call);
+    /// Cancels every delayed call of this behaviour, including ones due later this frame.
     void CancelInvoke();
+    /// Cancels the delayed calls keyed `method`; from inside a repeating call it stops that call.
     void CancelInvoke(std::string_view method);
+    /// True while some delayed call of this behaviour is pending. A one-shot call is no longer pending while
+    /// it runs, so it may schedule itself again; a repeating one is.
     bool IsInvoking() const;
+    /// As IsInvoking(), for the calls keyed `method`.
     bool IsInvoking(std::string_view method) const;
 
 protected:
@@ -186,7 +195,8 @@ public:
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
-    /// Activates or deactivates the object; the enable / disable callbacks of the whole subtree run at once.
+    /// Activates or deactivates the object; the enable / disable callbacks of the whole subtree run at once,
+    /// after the whole subtree reads its new active state.
     void SetActive(bool value);
     bool CompareTag(std::string_view t) const { return tag == t; }
     /// True once destroyed was requested; the object still reads as present until the end of the frame.

@@ -119,7 +119,9 @@ void PrefStore::Set(std::string_view key, PrefValue value) {
         p->second = std::move(value);
 }
 
-void PrefStore::SetInt(std::string_view key, int value) { Set(key, PrefValue::Int(value)); }
+void PrefStore::SetInt(std::string_view key, int value) {
+    Set(key, PrefValue::Int(value));
+}
 
 void PrefStore::SetFloat(std::string_view key, float value) {
     if (std::isnan(value)) {
@@ -134,7 +136,9 @@ void PrefStore::SetString(std::string_view key, std::string_view value) {
     Set(key, PrefValue::String(std::string(value)));
 }
 
-bool PrefStore::HasKey(std::string_view key) const { return Find(key) != nullptr; }
+bool PrefStore::HasKey(std::string_view key) const {
+    return Find(key) != nullptr;
+}
 
 std::optional<PrefType> PrefStore::TypeOf(std::string_view key) const {
     const PrefValue* v = Find(key);
@@ -162,7 +166,9 @@ void PrefStore::DeleteAll() {
     values_.clear();
 }
 
-bool PrefStore::dirty() const { return !pending_.empty(); }
+bool PrefStore::dirty() const {
+    return !pending_.empty();
+}
 
 bool PrefStore::Save() {
     if (pending_.empty()) return true;
@@ -178,6 +184,8 @@ bool PrefStore::Save() {
     return true;
 }
 
-PrefsBackend& PrefStore::backend() { return *backend_; }
+PrefsBackend& PrefStore::backend() {
+    return *backend_;
+}
 
 }  // namespace platform

@@ -74,8 +74,9 @@ int Query(sqlite3* db, const char* sql, Rows* rows) {
         std::vector<std::string>& row = rows->emplace_back();
         for (int c = 0; c < sqlite3_column_count(statement); ++c) {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
-            row.emplace_back(text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, c)))
-                                  : std::string());
+            row.emplace_back(
+                text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, c)))
+                     : std::string());
         }
     }
     sqlite3_finalize(statement);
@@ -99,8 +100,7 @@ Attempt TryOpen(const fs::path& path) {
 
     int rc = sqlite3_open_v2(path.string().c_str(), &attempt.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                              nullptr);
-    if (rc != SQLITE_OK)
-        return fail(rc, attempt.db ? sqlite3_errmsg(attempt.db) : sqlite3_errstr(rc));
+    if (rc != SQLITE_OK) return fail(rc, attempt.db ? sqlite3_errmsg(attempt.db) : sqlite3_errstr(rc));
     sqlite3_extended_result_codes(attempt.db, 1);
     sqlite3_busy_timeout(attempt.db, kBusyTimeoutMs);
 
@@ -113,7 +113,8 @@ Attempt TryOpen(const fs::path& path) {
     bool hasPrefs = false;
     for (const auto& row : tables) hasPrefs = hasPrefs || row.at(1) == "1";
     if (!hasPrefs && !tables.empty())
-        return fail(SQLITE_ERROR, "it holds other tables (such as '" + tables[0].at(0) + "') but no prefs table");
+        return fail(SQLITE_ERROR,
+                    "it holds other tables (such as '" + tables[0].at(0) + "') but no prefs table");
 
     if (hasPrefs) {
         Rows columns;  // cid, name, type, notnull, dflt_value, pk
@@ -132,7 +133,8 @@ Attempt TryOpen(const fs::path& path) {
     rc = Query(attempt.db, "PRAGMA quick_check(1)", &check);
     if (rc != SQLITE_OK) return failSql(rc, "checking the file");
     if (check.empty() || check[0].at(0) != "ok")
-        return fail(SQLITE_CORRUPT, "integrity check failed: " + OneLine(check.empty() ? "no answer" : check[0].at(0)));
+        return fail(SQLITE_CORRUPT,
+                    "integrity check failed: " + OneLine(check.empty() ? "no answer" : check[0].at(0)));
 
     Rows mode;
     rc = Query(attempt.db, "PRAGMA journal_mode=WAL", &mode);
@@ -259,26 +261,29 @@ std::unique_ptr<SqlitePrefsBackend> SqlitePrefsBackend::Open(const std::filesyst
 
     std::optional<fs::path> target = FirstFreeAsidePath(path);
     if (!target) {
-        Log::Error("prefs: " + shown + " is unreadable (" + first.reason + ") and there is no free name to keep " +
+        Log::Error("prefs: " + shown + " is unreadable (" + first.reason +
+                   ") and there is no free name to keep " +
                    "it under; left it in place, preferences will not be saved");
         return nullptr;
     }
     std::string moveError;
     if (!MoveAside(path, *target, &moveError)) {
-        Log::Error("prefs: " + shown + " is unreadable (" + first.reason + ") but setting it aside failed: " +
-                   moveError + "; preferences will not be saved");
+        Log::Error("prefs: " + shown + " is unreadable (" + first.reason +
+                   ") but setting it aside failed: " + moveError + "; preferences will not be saved");
         return nullptr;
     }
-    Log::Error("prefs: " + shown + " is not a readable preferences file (" + first.reason + "); kept it as '" +
-               target->string() + "' and started a fresh one");
+    Log::Error("prefs: " + shown + " is not a readable preferences file (" + first.reason +
+               "); kept it as '" + target->string() + "' and started a fresh one");
 
     Attempt fresh;
     if (auto backend = attempt(&fresh)) return backend;
-    Log::Error("prefs: cannot create a fresh " + shown + ": " + fresh.reason + "; preferences will not be saved");
+    Log::Error("prefs: cannot create a fresh " + shown + ": " + fresh.reason +
+               "; preferences will not be saved");
     return nullptr;
 }
 
-SqlitePrefsBackend::SqlitePrefsBackend(std::filesystem::path path, sqlite3* db) : path_(std::move(path)), db_(db) {}
+SqlitePrefsBackend::SqlitePrefsBackend(std::filesystem::path path, sqlite3* db)
+    : path_(std::move(path)), db_(db) {}
 
 SqlitePrefsBackend::~SqlitePrefsBackend() {
     for (sqlite3_stmt* statement : {begin_, commit_, rollback_, select_, upsert_, delete_, clear_})
@@ -349,11 +354,12 @@ std::map<std::string, PrefValue> SqlitePrefsBackend::LoadAll() {
             continue;
         }
         const std::string key = ColumnString(select_, 0);
-        const std::string type = sqlite3_column_type(select_, 1) == SQLITE_TEXT ? ColumnString(select_, 1) : "";
+        const std::string type =
+            sqlite3_column_type(select_, 1) == SQLITE_TEXT ? ColumnString(select_, 1) : "";
         const int valueClass = sqlite3_column_type(select_, 2);
         auto wrongClass = [&](const char* expected) {
-            skip(key, "its '" + type + "' value is stored as " + StorageClassName(valueClass) + " instead of " +
-                          expected);
+            skip(key, "its '" + type + "' value is stored as " + StorageClassName(valueClass) +
+                          " instead of " + expected);
         };
 
         if (type == "int") {

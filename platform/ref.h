@@ -40,6 +40,8 @@ public:
     bool operator==(const Ref& o) const { return get() == o.get(); }
     bool operator==(std::nullptr_t) const { return get() == nullptr; }
     bool operator==(const T* p) const { return get() == p; }
+    /// Exact match for a plain pointer, so `ref == ptr` does not tie with the built-in pointer comparison.
+    bool operator==(T* p) const { return get() == p; }
 
     void Reset(T* object = nullptr) {
         ptr_ = object;

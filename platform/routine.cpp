@@ -1,5 +1,7 @@
 #include "platform/routine.h"
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 #include <string>
 
@@ -31,6 +33,13 @@ Routine::~Routine() {
     if (state_) state_->DestroyFrame();
 }
 
+std::int64_t SecondsToMicros(float seconds) {
+    if (!(seconds > 0.0f)) return 0;   // also catches NaN
+    constexpr double kLongest = 1e12;  // seconds; far below the int64 microsecond range
+    double s = std::min(static_cast<double>(seconds), kLongest);
+    return static_cast<std::int64_t>(std::llround(s * 1e6));
+}
+
 bool Routine::await_suspend(Handle parent) {
     RoutineState* p = parent.promise().state;
     auto child = Release();
@@ -38,10 +47,12 @@ bool Routine::await_suspend(Handle parent) {
     child->owner = p->owner;
     child->ownerToken = p->ownerToken;
     child->stopOnDisable = p->stopOnDisable;
+    child->parent = p->weak_from_this();
     p->wait = RoutineWait{RoutineWait::Kind::Child, 0, 0, {}, child};
     Engine& e = Engine::current();
     e.RunRoutineNow(child);
-    return !child->finished;
+    // The child may have stopped us (StopAllCoroutines); a stopped routine must not run past this await.
+    return !child->finished || p->finished;
 }
 
 bool Coroutine::running() const {
@@ -62,28 +73,26 @@ namespace {
 RoutineState& StateOf(Routine::Handle h) { return *h.promise().state; }
 }  // namespace
 
+// Rounded like Invoke delays, so a routine and a delayed call of the same length are due together.
 void WaitForSeconds::await_suspend(Routine::Handle h) const {
     Engine& e = Engine::current();
-    StateOf(h).wait = {RoutineWait::Kind::ScaledUntil,
-                       e.scaledMicros() + static_cast<std::int64_t>(static_cast<double>(seconds) * 1e6),
-                       e.frameCount(),
-                       {},
-                       {}};
+    StateOf(h).wait = {
+        RoutineWait::Kind::ScaledUntil, e.scaledMicros() + SecondsToMicros(seconds), e.frameCount(), {}, {}};
 }
 
 void WaitForSecondsRealtime::await_suspend(Routine::Handle h) const {
     Engine& e = Engine::current();
-    StateOf(h).wait = {RoutineWait::Kind::RealUntil,
-                       e.realMicros() + static_cast<std::int64_t>(static_cast<double>(seconds) * 1e6),
-                       e.frameCount(),
-                       {},
-                       {}};
+    StateOf(h).wait = {
+        RoutineWait::Kind::RealUntil, e.realMicros() + SecondsToMicros(seconds), e.frameCount(), {}, {}};
 }
 
 void Delay::await_suspend(Routine::Handle h) const {
     Engine& e = Engine::current();
-    StateOf(h).wait = {RoutineWait::Kind::RealUntil, e.realMicros() + std::int64_t{milliseconds} * 1000,
-                       e.frameCount(), {}, {}};
+    StateOf(h).wait = {RoutineWait::Kind::RealUntil,
+                       e.realMicros() + std::max(0, milliseconds) * std::int64_t{1000},
+                       e.frameCount(),
+                       {},
+                       {}};
 }
 
 void NextFrame::await_suspend(Routine::Handle h) const {

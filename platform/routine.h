@@ -33,8 +33,8 @@ public:
     Routine& operator=(Routine&&) noexcept = default;
     ~Routine();
 
-    /// Awaiting a routine from another one runs it under the same owner and resumes the caller when it ends
-    /// (or is stopped).
+    /// Awaiting a routine from another one runs it under the same owner and resumes the caller as soon as it
+    /// ends, in the same frame (or when it is stopped). Stopping the caller stops it too.
     bool await_ready() const noexcept { return false; }
     bool await_suspend(Handle parent);
     void await_resume() const noexcept {}
@@ -67,11 +67,12 @@ struct RoutineWait {
 };
 
 /// Engine-side state of one routine. Game code never touches it.
-struct RoutineState {
+struct RoutineState : std::enable_shared_from_this<RoutineState> {
     Routine::Handle handle;
     RoutineWait wait;
     std::weak_ptr<const void> ownerToken;
     Behaviour* owner = nullptr;
+    std::weak_ptr<RoutineState> parent;  // the routine awaiting this one, resumed as soon as this one ends
     bool stopOnDisable = true;
     bool running = false;  // inside resume right now
     bool finished = false; // ended or stopped; the frame is destroyed as soon as it is not running
@@ -79,7 +80,12 @@ struct RoutineState {
     void DestroyFrame();
 };
 
-/// Waits `seconds` of scaled game time (stops while the time scale is 0).
+/// Converts a duration to whole microseconds, rounding to nearest. Zero, negative and NaN give 0; very
+/// long or infinite durations are held at about 31,000 years so clock arithmetic cannot overflow.
+std::int64_t SecondsToMicros(float seconds);
+
+/// Waits `seconds` of scaled game time (stops while the time scale is 0). Every wait lasts at least
+/// until the next frame's routine pass, even a zero one.
 struct WaitForSeconds {
     float seconds;
     bool await_ready() const noexcept { return false; }

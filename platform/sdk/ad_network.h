@@ -60,7 +60,7 @@ public:
     Event<AdFormat> onDisplayed;
     Event<AdFormat, std::string> onDisplayFailed;
     Event<AdFormat> onClicked;
-    Event<AdFormat> onHidden;                   // the full-screen ad was closed
+    Event<AdFormat> onHidden;  // the full-screen ad was closed
     Event<AdFormat> onRewardReceived;
     Event<const AdRevenue&> onRevenuePaid;
 };
@@ -134,7 +134,7 @@ private:
     bool showing_ = false;
     AdFormat showingFormat_ = AdFormat::Interstitial;
     std::string showingPlacement_;
-    std::uint64_t showId_ = 0;       // the ad on screen; answers for an older one are dropped
+    std::uint64_t showId_ = 0;  // the ad on screen; answers for an older one are dropped
     bool rewardGiven_ = false;
     bool failNextShow_ = false;
     std::string failNextShowError_;

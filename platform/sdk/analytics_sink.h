@@ -14,8 +14,8 @@ struct AnalyticsRecord {
     std::string kind;
     std::string name;
     std::vector<std::pair<std::string, std::string>> params;
-    double time = 0.0;        // real seconds since start-up when sent
-    std::int64_t frame = 0;   // engine frame when sent
+    double time = 0.0;       // real seconds since start-up when sent
+    std::int64_t frame = 0;  // engine frame when sent
 };
 
 /// Builds a record stamped with the current engine's real time and frame (0 and 0 when no engine exists).

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/engine.h"
@@ -51,7 +55,8 @@ private:
 Trace Milestones(const Trace& trace) {
     Trace out;
     for (const auto& line : trace) {
-        bool perFrame = line.ends_with(":FixedUpdate") || line.ends_with(":Update") || line.ends_with(":LateUpdate");
+        bool perFrame =
+            line.ends_with(":FixedUpdate") || line.ends_with(":Update") || line.ends_with(":LateUpdate");
         if (!perFrame) out.push_back(line);
     }
     return out;
@@ -124,7 +129,8 @@ TEST_F(LifecycleTest, GoldenFrameOrder) {
         for (int i = 0; i < fixedSteps; ++i) out.insert(out.end(), fixedStep.begin(), fixedStep.end());
         out.push_back("Update");
         out.insert(out.end(), routine.begin(), routine.end());
-        for (const char* s : {"call:Tick", "hook:AfterRoutines", "LateUpdate", "hook:EndOfFrame"}) out.push_back(s);
+        for (const char* s : {"call:Tick", "hook:AfterRoutines", "LateUpdate", "hook:EndOfFrame"})
+            out.push_back(s);
         if (destroyed) out.insert(out.end(), {"OnDisable", "OnDestroy"});
         return out;
     };
@@ -164,7 +170,8 @@ TEST_F(LifecycleTest, AwakeAndOnEnableRunAtCreationAndStartWaitsForTheFirstFrame
     Make("a");
     EXPECT_EQ(trace, (Trace{"a:Awake", "a:OnEnable"}));
     world.Step(kFrame);
-    EXPECT_EQ(trace, (Trace{"a:Awake", "a:OnEnable", "a:Start", "a:FixedUpdate", "a:Update", "a:LateUpdate"}));
+    EXPECT_EQ(trace,
+              (Trace{"a:Awake", "a:OnEnable", "a:Start", "a:FixedUpdate", "a:Update", "a:LateUpdate"}));
     world.Frames(5, kFrame);
     EXPECT_EQ(Count(trace, "a:Start"), 1);
     EXPECT_EQ(Count(trace, "a:Awake"), 1);
@@ -202,9 +209,10 @@ TEST_F(LifecycleTest, BuildDefersAwakeToEndBuildInExecutionOrderThenCreationOrde
         }
         EXPECT_TRUE(trace.empty());
     }
-    EXPECT_EQ(trace, (Trace{"early:Awake(speed=3)", "early:OnEnable", "nested:Awake(speed=5)", "nested:OnEnable",
-                            "first:Awake(speed=2)", "first:OnEnable", "second:Awake(speed=4)", "second:OnEnable",
-                            "late:Awake(speed=1)", "late:OnEnable"}));
+    EXPECT_EQ(trace,
+              (Trace{"early:Awake(speed=3)", "early:OnEnable", "nested:Awake(speed=5)", "nested:OnEnable",
+                     "first:Awake(speed=2)", "first:OnEnable", "second:Awake(speed=4)", "second:OnEnable",
+                     "late:Awake(speed=1)", "late:OnEnable"}));
 }
 
 TEST_F(LifecycleTest, ExecutionOrderDecidesUpdateOrderAcrossObjects) {
@@ -213,9 +221,9 @@ TEST_F(LifecycleTest, ExecutionOrderDecidesUpdateOrderAcrossObjects) {
     engine().CreateObject("early")->AddComponent<EarlyConfigured>(&trace, "early");
     trace.clear();
     world.Step(kFrame);
-    EXPECT_EQ(trace, (Trace{"early:Start", "plain:Start", "late:Start", "early:FixedUpdate", "plain:FixedUpdate",
-                            "late:FixedUpdate", "early:Update", "plain:Update", "late:Update", "early:LateUpdate",
-                            "plain:LateUpdate", "late:LateUpdate"}));
+    EXPECT_EQ(trace, (Trace{"early:Start", "plain:Start", "late:Start", "early:FixedUpdate",
+                            "plain:FixedUpdate", "late:FixedUpdate", "early:Update", "plain:Update",
+                            "late:Update", "early:LateUpdate", "plain:LateUpdate", "late:LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, BehaviourAddedDisabledDuringBuildGetsAwakeButNotOnEnable) {
@@ -233,7 +241,16 @@ TEST_F(LifecycleTest, BehaviourAddedDisabledDuringBuildGetsAwakeButNotOnEnable) 
 }
 
 // Where a spawner creates a new object during a frame; the new object's Start waits for the next frame.
-enum class SpawnPoint { Start, FixedUpdate, Update, Routine, DelayedCall, AfterRoutinesHook, LateUpdate, EndOfFrame };
+enum class SpawnPoint {
+    Start,
+    FixedUpdate,
+    Update,
+    Routine,
+    DelayedCall,
+    AfterRoutinesHook,
+    LateUpdate,
+    EndOfFrame
+};
 
 class Spawner : public Behaviour {
 public:
@@ -244,7 +261,8 @@ public:
         if (where_ == SpawnPoint::DelayedCall) Invoke("Spawn", kFrame, [this] { Spawn(); });
         if (where_ == SpawnPoint::AfterRoutinesHook)
             engine().AddStageHook(FrameStage::AfterRoutines, this, [this] { Spawn(); });
-        if (where_ == SpawnPoint::EndOfFrame) engine().AddStageHook(FrameStage::EndOfFrame, this, [this] { Spawn(); });
+        if (where_ == SpawnPoint::EndOfFrame)
+            engine().AddStageHook(FrameStage::EndOfFrame, this, [this] { Spawn(); });
     }
     void FixedUpdate() override {
         if (where_ == SpawnPoint::FixedUpdate) Spawn();
@@ -355,7 +373,8 @@ TEST_F(LifecycleTest, PerFrameCallbacksRunOnlyWhileEnabledAndActiveInHierarchy) 
         std::function<void()> off, on;
     } cases[] = {
         {"disabled", [&] { r->SetEnabled(false); }, [&] { r->SetEnabled(true); }},
-        {"object inactive", [&] { r->gameObject()->SetActive(false); }, [&] { r->gameObject()->SetActive(true); }},
+        {"object inactive", [&] { r->gameObject()->SetActive(false); },
+         [&] { r->gameObject()->SetActive(true); }},
         {"parent inactive", [&] { parent->SetActive(false); }, [&] { parent->SetActive(true); }},
     };
     for (auto& c : cases) {
@@ -401,7 +420,9 @@ TEST_F(LifecycleTest, SetActiveRunsTheWholeSubtreesCallbacksAtOnce) {
 class Wiring : public Behaviour {
 public:
     void OnEnable() override { seenChild = GetComponentInChildren<Recorder>() != nullptr; }
-    void OnDisable() override { childActiveOnDisable = transform().GetChild(0)->gameObject()->activeInHierarchy(); }
+    void OnDisable() override {
+        childActiveOnDisable = transform().GetChild(0)->gameObject()->activeInHierarchy();
+    }
     bool seenChild = false;
     bool childActiveOnDisable = true;
 };
@@ -447,12 +468,12 @@ TEST_P(FixedStepTest, AccumulatorGivesTheExactStepCountOverOneSecond) {
     EXPECT_EQ(counter->fixedSteps, GetParam().expectedSteps);
 }
 
-INSTANTIATE_TEST_SUITE_P(FrameRates, FixedStepTest,
-                         ::testing::Values(FixedStepCase{1.0f / 60.0f, 0.02f, 50}, FixedStepCase{1.0f / 30.0f, 0.02f, 50},
-                                           FixedStepCase{1.0f / 144.0f, 0.02f, 50},
-                                           FixedStepCase{1.0f / 7.0f, 0.02f, 50}, FixedStepCase{0.1f, 0.02f, 50},
-                                           FixedStepCase{1.0f / 60.0f, 0.01f, 100},
-                                           FixedStepCase{0.005f, 0.02f, 50}));
+INSTANTIATE_TEST_SUITE_P(
+    FrameRates, FixedStepTest,
+    ::testing::Values(FixedStepCase{1.0f / 60.0f, 0.02f, 50}, FixedStepCase{1.0f / 30.0f, 0.02f, 50},
+                      FixedStepCase{1.0f / 144.0f, 0.02f, 50}, FixedStepCase{1.0f / 7.0f, 0.02f, 50},
+                      FixedStepCase{0.1f, 0.02f, 50}, FixedStepCase{1.0f / 60.0f, 0.01f, 100},
+                      FixedStepCase{0.005f, 0.02f, 50}));
 
 TEST_F(LifecycleTest, SixtyFramesOfOneSixtiethGiveFiftyFixedSteps) {
     auto* counter = engine().CreateObject("c")->AddComponent<StepCounter>();
@@ -483,12 +504,16 @@ class DestructionTest : public LifecycleTest {};
 TEST_F(DestructionTest, DestroyWaitsForTheEndOfTheFrame) {
     struct Destroyer : Behaviour {
         GameObject* target = nullptr;
+        Ref<Recorder> targetRef;
         bool presentInLateUpdate = false;
+        bool foundByName = true;
         void Update() override {
             if (target) Destroy(target);
         }
         void LateUpdate() override {
-            if (target) presentInLateUpdate = engine().Find("victim") == target && target->GetComponent<Recorder>();
+            if (!target) return;
+            presentInLateUpdate = targetRef && target->GetComponent<Recorder>() == targetRef.get();
+            foundByName = engine().Find("victim") != nullptr;
         }
     };
     Recorder* victim = Make("victim");
@@ -499,10 +524,12 @@ TEST_F(DestructionTest, DestroyWaitsForTheEndOfTheFrame) {
     trace.clear();
 
     destroyer->target = victim->gameObject();
+    destroyer->targetRef = victim;
     const std::size_t before = engine().objectCount();
     world.Step(kFrame);
     destroyer->target = nullptr;
     EXPECT_TRUE(destroyer->presentInLateUpdate);
+    EXPECT_FALSE(destroyer->foundByName) << "the finds skip an object whose destruction was requested";
     EXPECT_EQ(trace, (Trace{"victim:FixedUpdate", "victim:Update", "victim:LateUpdate", "victim:OnDisable",
                             "victim:OnDestroy"}));
     EXPECT_EQ(ref, nullptr);
@@ -623,18 +650,19 @@ TEST_F(DestructionTest, DestroyingFromInsideOnDestroyIsSafe) {
     trace.clear();
 
     a->onDestroy = [&] {
-        Destroy(b->gameObject());       // another object: goes in the same flush
-        Destroy(aChild);                // a component of a child that is dying with us
-        Destroy(aExtra);                // a sibling component of our own dying object
-        Destroy(aExtra);                // twice
-        Destroy(a->gameObject());       // ourselves again
+        Destroy(b->gameObject());  // another object: goes in the same flush
+        Destroy(aChild);           // a component of a child that is dying with us
+        Destroy(aExtra);           // a sibling component of our own dying object
+        Destroy(aExtra);           // twice
+        Destroy(a->gameObject());  // ourselves again
     };
     b->onDestroy = [&] { Destroy(b); };  // a component destroying itself from its own OnDestroy
     Destroy(a->gameObject());
     world.Step(kFrame);
 
     for (auto& ref : refs) EXPECT_FALSE(ref);
-    for (const char* id : {"a", "b", "aChild", "aExtra"}) EXPECT_EQ(Count(trace, std::string(id) + ":OnDestroy"), 1) << id;
+    for (const char* id : {"a", "b", "aChild", "aExtra"})
+        EXPECT_EQ(Count(trace, std::string(id) + ":OnDestroy"), 1) << id;
     EXPECT_EQ(engine().objectCount(), 0u);
     world.Frames(2, kFrame);
 }
@@ -646,12 +674,76 @@ TEST_F(DestructionTest, AddingToAnObjectFromItsOwnOnDestroyIsSafe) {
         go->AddComponent<Recorder>(&trace, "late");
         engine().CreateObject("orphan", go)->AddComponent<Recorder>(&trace, "orphan");
     };
+    LogCapture log;
     Destroy(go);
     world.Step(kFrame);
     world.Frames(2, kFrame);
+    EXPECT_TRUE(log.Contains("new component stays inert", LogLevel::Warning));
+    EXPECT_TRUE(log.Contains("'orphan' is created as a root", LogLevel::Warning));
+    EXPECT_EQ(Count(trace, "late:Awake"), 0);
     EXPECT_EQ(Count(trace, "late:Update"), 0);
     EXPECT_EQ(Count(trace, "orphan:Update"), 0);
     EXPECT_EQ(engine().Find("orphan"), nullptr);
+}
+
+TEST_F(DestructionTest, ReparentingOntoAnObjectFromItsOwnOnDestroyIsRefused) {
+    auto* a = engine().CreateObject("a")->AddComponent<Chain>(&trace, "a");
+    Recorder* bystander = Make("bystander");
+    LogCapture log;
+    a->onDestroy = [&] { bystander->transform().SetParent(&a->transform()); };
+    Destroy(a->gameObject());
+    world.Step(kFrame);
+    EXPECT_TRUE(log.Contains("is being destroyed", LogLevel::Error));
+    EXPECT_TRUE(Ref<Recorder>(bystander));
+    EXPECT_EQ(bystander->transform().parent(), nullptr);
+    world.Step(kFrame);
+    EXPECT_EQ(Count(trace, "bystander:Update"), 2);
+}
+
+// A behaviour that toggles its own object from OnDisable while the object is being destroyed.
+class Toggler : public Recorder {
+public:
+    using Recorder::Recorder;
+    void OnDisable() override {
+        Recorder::OnDisable();
+        gameObject()->SetActive(false);
+        gameObject()->SetActive(true);
+    }
+};
+
+TEST_F(DestructionTest, DestructionCannotBeUndoneFromOnDisable) {
+    GameObject* go = engine().CreateObject("go");
+    go->AddComponent<Toggler>(&trace, "t");
+    go->AddComponent<Recorder>(&trace, "r");
+    world.Step(kFrame);
+    trace.clear();
+    Destroy(go);
+    world.Step(kFrame);
+    EXPECT_EQ(Milestones(trace), (Trace{"t:OnDisable", "r:OnDisable", "t:OnDestroy", "r:OnDestroy"}));
+}
+
+// Game code may build a scene right away from a callback (a debug "restart" key); the frame must go on
+// safely.
+TEST_F(DestructionTest, LoadingASceneNowFromInsideUpdateIsSafe) {
+    engine().AddScene("fresh", [this](Engine& e) {
+        for (int i = 0; i < 3; ++i) e.CreateObject("new")->AddComponent<Recorder>(&trace, "new");
+    });
+    struct Restart : Behaviour {
+        bool now = false;
+        void Update() override {
+            if (std::exchange(now, false)) engine().LoadSceneNow(0);
+        }
+    };
+    for (int i = 0; i < 4; ++i) Make("old" + std::to_string(i));
+    auto* restart = engine().CreateObject("restart")->AddComponent<Restart>();
+    for (int i = 0; i < 4; ++i) Make("late" + std::to_string(i));
+    world.Step(kFrame);
+    restart->now = true;
+    world.Step(kFrame);
+    world.Step(kFrame);
+    EXPECT_EQ(Count(trace, "new:Start"), 3);
+    EXPECT_EQ(Count(trace, "late0:OnDestroy"), 1);
+    EXPECT_EQ(engine().objectCount(), 3u);
 }
 
 TEST_F(DestructionTest, DelayedDestroyFollowsScaledTime) {
@@ -730,8 +822,9 @@ TEST_F(ApplicationTest, PauseFocusAndQuitReachLiveBehavioursOnly) {
     engine().SetFocus(false);
     engine().Quit();
     engine().Quit();  // once only
-    EXPECT_EQ(trace, (Trace{"live:Pause(true)", "newborn:Pause(true)", "live:Pause(false)", "newborn:Pause(false)",
-                            "live:Focus(false)", "newborn:Focus(false)", "live:Quit", "newborn:Quit"}));
+    EXPECT_EQ(trace,
+              (Trace{"live:Pause(true)", "newborn:Pause(true)", "live:Pause(false)", "newborn:Pause(false)",
+                     "live:Focus(false)", "newborn:Focus(false)", "live:Quit", "newborn:Quit"}));
     EXPECT_TRUE(engine().quitRequested());
 }
 

@@ -41,7 +41,7 @@ int CountLines(const LogCapture& log, LogLevel level, const std::string& needle)
 // PrefStore over the memory backend: typing, visibility, pending changes and commits.
 
 class PrefStoreTest : public ::testing::Test {
-protected:
+  protected:
     // Rebuilds the store over a backend holding `committed`, the way the game would at startup.
     void Reopen(std::map<std::string, PrefValue> committed) {
         store.reset();
@@ -235,8 +235,9 @@ TEST_F(PrefStoreTest, FailedCommitKeepsChangesPendingAndTheNextSaveRetriesThem) 
                                                              {"b", PrefValue::String("x")},
                                                              {"c", PrefValue::Int(3)},
                                                              {"old", std::nullopt}}));
-    EXPECT_EQ(backend->committed, (std::map<std::string, PrefValue>{
-                                      {"a", PrefValue::Int(2)}, {"b", PrefValue::String("x")}, {"c", PrefValue::Int(3)}}));
+    EXPECT_EQ(backend->committed,
+              (std::map<std::string, PrefValue>{
+                  {"a", PrefValue::Int(2)}, {"b", PrefValue::String("x")}, {"c", PrefValue::Int(3)}}));
 }
 
 TEST_F(PrefStoreTest, DeleteAllLandsAsOneCommitTogetherWithLaterWrites) {
@@ -302,7 +303,7 @@ using Rows = std::vector<std::vector<std::string>>;
 
 // A second, independent connection: how a player's sqlite3 tool (or a damaged disk) sees the file.
 class RawDb {
-public:
+  public:
     explicit RawDb(const fs::path& path) {
         if (sqlite3_open(path.string().c_str(), &db_) != SQLITE_OK) ADD_FAILURE() << "cannot open " << path;
     }
@@ -335,7 +336,7 @@ public:
         return rows;
     }
 
-private:
+  private:
     sqlite3* db_ = nullptr;
 };
 
@@ -357,11 +358,11 @@ std::string Garbage(unsigned seed, std::size_t size) {
 }
 
 class SqlitePrefsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() / ("courier_prefs_" + std::string(info->name()) + "_" +
-                                           std::to_string(::getpid()));
+        dir = fs::temp_directory_path() /
+              ("courier_prefs_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         path = dir / "prefs.db";
@@ -451,8 +452,9 @@ TEST_F(SqlitePrefsTest, FileIsInspectableWithTheSqliteTool) {
     RawDb raw(path);
     EXPECT_EQ(raw.Query("SELECT sql FROM sqlite_master WHERE name = 'prefs'"),
               (Rows{{"CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value)"}}));
-    EXPECT_EQ(raw.Query("SELECT key, type, typeof(value), value FROM prefs ORDER BY key"),
-              (Rows{{"f", "float", "real", "0.5"}, {"i", "int", "integer", "5"}, {"s", "string", "text", "text"}}));
+    EXPECT_EQ(
+        raw.Query("SELECT key, type, typeof(value), value FROM prefs ORDER BY key"),
+        (Rows{{"f", "float", "real", "0.5"}, {"i", "int", "integer", "5"}, {"s", "string", "text", "text"}}));
     EXPECT_EQ(raw.Query("PRAGMA journal_mode"), (Rows{{"wal"}}));
 }
 
@@ -464,8 +466,9 @@ TEST_F(SqlitePrefsTest, FailedSaveRollsBackEveryChangeAndRetriesLater) {
     // The poisoned key sorts last, so "a" and "b" are already written inside the transaction when it
     // fails: only a real rollback keeps them off the disk.
     RawDb raw(path);
-    raw.Exec("CREATE TRIGGER poison BEFORE INSERT ON prefs WHEN NEW.key = 'zz_poison' "
-             "BEGIN SELECT RAISE(ABORT, 'disk says no'); END");
+    raw.Exec(
+        "CREATE TRIGGER poison BEFORE INSERT ON prefs WHEN NEW.key = 'zz_poison' "
+        "BEGIN SELECT RAISE(ABORT, 'disk says no'); END");
     store->SetInt("a", 2);
     store->SetString("b", "new");
     store->SetInt("zz_poison", 3);
@@ -543,8 +546,9 @@ TEST_F(SqlitePrefsTest, UnreadableRowsAreSkippedWithOneWarningAndLeftInTheFile) 
     { ASSERT_NE(SqlitePrefsBackend::Open(path), nullptr); }  // creates the table
     {
         RawDb raw(path);
-        raw.Exec("INSERT INTO prefs VALUES ('good_int', 'int', 5), ('good_float', 'float', 0.25), "
-                 "('good_string', 'string', 'hi')");
+        raw.Exec(
+            "INSERT INTO prefs VALUES ('good_int', 'int', 5), ('good_float', 'float', 0.25), "
+            "('good_string', 'string', 'hi')");
         for (const auto& [key, type, value] : badRows)
             raw.Exec(std::string("INSERT INTO prefs VALUES ('") + key + "', " + type + ", " + value + ")");
     }
@@ -610,14 +614,17 @@ TEST_F(SqlitePrefsTest, NonPreferenceFilesAreSetAsideUntouched) {
              RawDb(p).Exec("CREATE TABLE prefs(name TEXT, data BLOB); INSERT INTO prefs VALUES ('a', x'01')");
          }},
         {"someone else's database",
-         [](const fs::path& p) { RawDb(p).Exec("CREATE TABLE scores(player, points); INSERT INTO scores VALUES (1, 2)"); }},
+         [](const fs::path& p) {
+             RawDb(p).Exec("CREATE TABLE scores(player, points); INSERT INTO scores VALUES (1, 2)");
+         }},
         {"damaged pages",
          [](const fs::path& p) {
              {
                  RawDb raw(p);
                  raw.Exec("CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value)");
-                 raw.Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
-                          "INSERT INTO prefs SELECT 'key' || i, 'string', printf('%.200c', 'v') FROM n");
+                 raw.Exec(
+                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                     "INSERT INTO prefs SELECT 'key' || i, 'string', printf('%.200c', 'v') FROM n");
              }
              std::string bytes = ReadBytes(p);
              ASSERT_GT(bytes.size(), 16384u);

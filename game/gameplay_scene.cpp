@@ -1,0 +1,475 @@
+#include "game/gameplay_scene.h"
+
+#include "interface/sound_manager.h"
+#include "interface/ui_manager.h"
+#include "platform/animator.h"
+#include "platform/minimap.h"
+#include "platform/physics.h"
+#include "platform/render.h"
+#include "platform/tween.h"
+#include "platform/ui.h"
+#include "platform/walker.h"
+#include "progression/ads_ids.h"
+#include "progression/coins_generator.h"
+#include "progression/countdown_timer.h"
+#include "progression/customer.h"
+#include "progression/day_complete_panels.h"
+#include "progression/day_cycle_system.h"
+#include "progression/delivery_boy.h"
+#include "progression/enhanced_store_manager.h"
+#include "progression/game_manager.h"
+#include "progression/get_rewarded.h"
+#include "progression/global_constant.h"
+#include "progression/level.h"
+#include "progression/level_sequence_manager.h"
+#include "progression/moving_bus.h"
+#include "progression/order_delivered_panel.h"
+#include "progression/order_manager.h"
+#include "progression/pick_point.h"
+#include "progression/pickup_bag.h"
+#include "progression/player_pickup_controller.h"
+#include "progression/task_controller.h"
+#include "progression/tutorial_manager.h"
+#include "services/analytics_manager.h"
+#include "services/check_internet.h"
+#include "services/max_ads_manager.h"
+#include "services/rewarded_ads_controller.h"
+#include "vehicles/camera_manager.h"
+#include "vehicles/game_control.h"
+#include "vehicles/mobile_phone_pick_up.h"
+#include "vehicles/skin_manager.h"
+#include "vehicles/vehicle_bag.h"
+#include "vehicles/vehicle_camera_controller.h"
+#include "vehicles/vehicle_manager.h"
+#include "vehicles/vehicle_props.h"
+#include "world/draw_map_path.h"
+
+namespace courier {
+
+using platform::Engine;
+using platform::GameObject;
+using platform::Vec3;
+
+namespace {
+
+/// Small assembly helpers: every object of the scene is made through these.
+struct Builder {
+    Engine& e;
+
+    GameObject* Obj(const char* name, GameObject* parent = nullptr, bool active = true) {
+        GameObject* o = e.CreateObject(name, parent);
+        if (!active) o->SetActive(false);
+        return o;
+    }
+    GameObject* At(const char* name, Vec3 position, GameObject* parent = nullptr, bool active = true) {
+        GameObject* o = Obj(name, parent, active);
+        o->transform().SetPosition(position);
+        return o;
+    }
+    platform::Text* Label(const char* name, GameObject* parent, const std::string& text = "", bool active = true) {
+        auto* t = Obj(name, parent, active)->AddComponent<platform::Text>();
+        t->text = text;
+        return t;
+    }
+    platform::Button* ButtonOn(GameObject* o, std::function<void()> onClick) {
+        auto* b = o->AddComponent<platform::Button>();
+        b->onClick.Add(std::move(onClick));
+        return b;
+    }
+    platform::Button* NewButton(const char* name, GameObject* parent, std::function<void()> onClick,
+                                bool active = true) {
+        return ButtonOn(Obj(name, parent, active), std::move(onClick));
+    }
+    GameObject* Box(const char* name, const CityBox& box) {
+        GameObject* o = At(name, box.center);
+        o->AddComponent<platform::BoxCollider>()->size = box.size;
+        return o;
+    }
+};
+
+/// A delivery character: body, animator, parcel model, marker, ground zone, trigger and end point.
+struct Character {
+    GameObject* root;
+    GameObject* person;
+    GameObject* parcel;
+    GameObject* marker;
+    GameObject* zone;
+    GameObject* endPoint;
+    platform::Animator* animator;
+    platform::SphereCollider* trigger;
+};
+
+Character MakeCharacter(Builder& b, const char* name, GameObject* parent, const CharacterSpot& spot) {
+    Character c;
+    c.root = b.At(name, spot.position, parent);
+    c.person = b.Obj("Person", c.root);
+    c.animator = c.person->AddComponent<platform::Animator>();
+    c.parcel = b.Obj("Parcel", c.person);
+    c.marker = b.Obj("Marker", c.root);
+    c.zone = b.Obj("SimpleZoneEffect", c.root);
+    c.endPoint = b.At("EndPoint", spot.endPoint, parent);
+    c.trigger = c.root->AddComponent<platform::SphereCollider>();
+    c.trigger->isTrigger = true;
+    c.trigger->radius = 1.5f;
+    return c;
+}
+
+}  // namespace
+
+GameObject* BuildLevelTemplate(Engine& engine, const LevelTemplateData& data, int index) {
+    Builder b{engine};
+    GameObject* root = b.Obj(("Level template " + std::to_string(index + 1)).c_str());
+    auto* level = root->AddComponent<Level>();
+    level->levelName = data.levelName;
+    level->orderCount = data.orderCount;
+    level->ActiveRain = data.activeRain;
+    level->ChangeWay = data.changeWay;
+    level->genderType = static_cast<GenderType>(data.genderType);
+    for (std::size_t i = 0; i < data.pickPoints.size(); ++i) {
+        const CharacterSpot& spot = data.pickPoints[i];
+        GameObject* point = b.At(("PickPoint_" + std::to_string(i + 1)).c_str(), spot.position, root);
+        point->AddComponent<platform::MapMarker>();
+        point->AddComponent<platform::MinimapItem>();
+        Character c = MakeCharacter(b, "DeliveryBoy", point, {spot.position, spot.endPoint});
+        auto* boy = c.root->AddComponent<DeliveryBoy>();
+        boy->animator = c.animator;
+        boy->_parcle = c.parcel;
+        boy->pickupPoint = c.marker;
+        boy->endPoint = c.endPoint;
+        boy->_collider = c.trigger;
+        boy->_person = c.person;
+        boy->SimpleZoneEffect = c.zone;
+        auto* pick = point->AddComponent<PickPoint>();
+        pick->inHandPoint = b.Obj("HandPoint", c.person);
+        pick->animator = c.animator;
+        pick->_parcle = c.parcel;
+        level->pickPoints.push_back(point);
+    }
+    GameObject* drop = b.At("DropPoint", data.dropPoint.position, root);
+    drop->AddComponent<platform::MapMarker>();
+    drop->AddComponent<platform::MinimapItem>();
+    Character c = MakeCharacter(b, "Customer", drop, data.dropPoint);
+    auto* customer = c.root->AddComponent<Customer>();
+    customer->animator = c.animator;
+    customer->_parcle = c.parcel;
+    c.parcel->SetActive(false);
+    customer->pickupPoint = c.marker;
+    customer->endPoint = c.endPoint;
+    customer->_collider = c.trigger;
+    customer->_person = c.person;
+    customer->inHandPoint = b.Obj("HandPoint", c.person);
+    customer->SimpleZoneEffect = c.zone;
+    customer->pickUpArrow = b.Obj("PickUpArrow", c.root);
+    GameObject* parking = b.At("ParkingPoint", data.dropPoint.position + Vec3{2.5f, 0, 0}, drop);
+    auto* parkingCollider = parking->AddComponent<platform::BoxCollider>();
+    parkingCollider->isTrigger = true;
+    parkingCollider->size = {2, 2, 3};
+    customer->_vehiclePointCollider = parkingCollider;
+    level->dropPoint = drop;
+    level->customer = customer;
+    if (data.changeWay) level->fakePosition = b.At("FakePosition", data.fakePosition, root);
+    if (data.isBusLevel) {
+        level->isBusLevel = true;
+        GameObject* bus = b.At("Bus", data.busPosition, root);
+        auto* path = bus->AddComponent<PathTween>();
+        path->waypoints = data.busPath;
+        path->duration = data.busDuration;
+        auto* moving = bus->AddComponent<MovingBus>();
+        moving->path = path;
+        level->Bus = bus;
+    }
+    return root;
+}
+
+void BuildGameplayScene(Engine& engine, const GameData& data) {
+    Builder b{engine};
+    b.Obj("AdsIds")->AddComponent<AdsIds>();
+
+    // ---- managers kept across scene loads: made once ----
+    if (!AnalyticsManager::instance) b.Obj("AnalyticsManager")->AddComponent<AnalyticsManager>();
+    if (!MaxAdsManager::Insatance) b.Obj("MaxAdsManager")->AddComponent<MaxAdsManager>();
+    if (!RewardedAdsController::Instance) b.Obj("RewardedAdsController")->AddComponent<RewardedAdsController>();
+    if (!SoundManager::instance) b.Obj("SoundManager")->AddComponent<SoundManager>();
+
+    // ---- the city ----
+    GameObject* city = b.Obj("City");
+    b.Box("Ground", data.city.ground)->transform().SetParent(&city->transform());
+    for (std::size_t i = 0; i < data.city.buildings.size(); ++i)
+        b.Box(("Building_" + std::to_string(i + 1)).c_str(), data.city.buildings[i])
+            ->transform()
+            .SetParent(&city->transform());
+
+    // ---- the on-foot player and the walker camera ----
+    GameObject* player = b.At("Player", data.city.playerStart);
+    player->tag = "Player";
+    auto* capsule = player->AddComponent<platform::CapsuleCollider>();
+    capsule->center = {0, 1, 0};
+    player->AddComponent<platform::Rigidbody>()->SetKinematic(true);
+    auto* playerAnimator = player->AddComponent<platform::Animator>();
+    GameObject* cameraRig = b.Obj("PlayerCamera");
+    auto* walkerCamera = cameraRig->AddComponent<platform::ThirdPersonCamera>();
+    walkerCamera->target = player;
+    auto* walker = player->AddComponent<platform::ThirdPersonWalker>();
+    walker->cameraRig = walkerCamera;
+    walker->carrying = [] { return GlobalConstant::isItemInHand; };
+
+    auto* carry = player->AddComponent<PlayerPickupController>();
+    carry->animator = playerAnimator;
+    GameObject* parcel = b.Obj("CarriedParcel", player, false);
+    carry->_parcle = parcel;
+    carry->_cycleHandPosition = b.At("CycleHand", data.city.playerStart + Vec3{0.3f, 1.1f, 0.3f}, player);
+    carry->_bikerHandPosition = b.At("BikerHand", data.city.playerStart + Vec3{0.3f, 1.2f, 0.3f}, player);
+    carry->furniturePickPoint = b.At("FurniturePoint", data.city.playerStart + Vec3{0, 1.0f, 0.6f}, player);
+    auto* bagModels = parcel->AddComponent<PickupBag>();
+    auto model = [&](const char* name) { return b.Obj(name, parcel, false); };
+    bagModels->furnitureBox = model("furnitureBox");
+    bagModels->Rack1 = model("Rack1");
+    bagModels->fish = model("fish");
+    bagModels->bottlerack = model("bottlerack");
+    bagModels->chair = model("chair");
+    bagModels->fridge = model("fridge");
+    bagModels->sofa = model("sofa");
+    bagModels->PizzaBox = model("PizzaBox");
+    bagModels->IceCreamBox = model("IceCreamBox");
+    bagModels->PremiumBox = model("PremiumBox");
+    bagModels->foodBox = model("foodBox");
+
+    GameObject* mainCamera = b.Obj("Main Camera");
+    auto* camera = mainCamera->AddComponent<platform::Camera>();
+    platform::Camera::main = camera;
+
+    // ---- the vehicle roster: one bicycle parked beside the start ----
+    GameObject* bike = b.At("Bicycle", data.city.vehicleStart);
+    bike->tag = "MyVehicle";
+    auto* props = bike->AddComponent<VehicleProps>();
+    props->_bag = b.Obj("BagAnchor", bike);
+    props->headLight = b.Obj("HeadLight", bike, false);
+    auto* phone = bike->AddComponent<MobilePhonePickUp>();
+    phone->MobilePhoneModel = b.Obj("Phone", bike);
+    GameObject* bag = b.Obj("VehicleBag", props->_bag.get());
+    auto* vehicleBag = bag->AddComponent<VehicleBag>();
+    vehicleBag->_parcle = b.Obj("BagParcel", bag, false);
+
+    GameObject* managers = b.Obj("Managers");
+    auto* skin = b.Obj("SkinManager", managers)->AddComponent<SkinManager>();
+    auto* roster = b.Obj("VehicleManager", managers)->AddComponent<VehicleManager>();
+    roster->skinManager = skin;
+    roster->vehicle.push_back(Vehicle{"Bicycle", VehicleType::Cycle, bike});
+    auto* vehicleCamera = b.Obj("VehicleCamera", managers)->AddComponent<VehicleCameraController>();
+    vehicleCamera->target = bike;
+    auto* cameras = b.Obj("CameraManager", managers)->AddComponent<CameraManager>();
+    cameras->cam = camera;
+    cameras->playerCamera = walkerCamera;
+    cameras->vehicleCamera = vehicleCamera;
+    b.Obj("GameControl", managers)->AddComponent<GameControl>();
+
+    // ---- guidance: task target, route line, minimap ----
+    b.Obj("TaskController", managers)->AddComponent<TaskController>();
+    GameObject* minimap = b.Obj("Minimap");
+    auto* route = minimap->AddComponent<platform::MinimapRoute>();
+    auto* minimapRenderer = minimap->AddComponent<platform::MinimapRenderer>();
+    auto* line = b.Obj("RouteLine", managers)->AddComponent<DrawMapPath>();
+    line->_playerLine = b.Obj("PlayerLine", managers, false);
+
+    // ---- the HUD ----
+    GameObject* hud = b.Obj("HUD");
+    auto* ui = hud->AddComponent<UiManager>();
+    GameObject* phoneCanvas = b.Obj("Phone", hud);
+    GameObject* offer = b.Obj("OrderDetailCanvas", phoneCanvas, false);
+    GameObject* empty = b.Obj("EmptyDetailCanvas", phoneCanvas);
+    GameObject* delivering = b.Obj("DeliveringCanvas", phoneCanvas, false);
+    ui->_OrderDetailCanvas = offer;
+    ui->_EmptyDetailCanvas = empty;
+    ui->_DeliveringCanvas = delivering;
+    b.NewButton("AcceptButton", offer, [ui] { ui->AcceptOrder(); });
+    ui->_DeclineBtn = b.NewButton("DeclineButton", offer, [ui] { ui->DeclineOrder(); });
+    ui->_DeclineBtn->interactable = false;  // the first delivery makes it interactable
+    GameObject* phoneButton = b.Obj("PhoneButton", hud);
+    ui->mobileButton = b.ButtonOn(phoneButton, [ui] { ui->TogglePhone(); });
+    ui->mobile_anim = phoneButton->AddComponent<platform::TweenAnimation>();
+    ui->mobile_outline = b.Obj("PhoneOutline", phoneButton, false);
+    ui->mobile_outlineGreen = b.Obj("PhoneOutlineGreen", phoneButton, false);
+    ui->OrderText = b.Label("OrderText", hud);
+    ui->waitingText_mobile = b.Label("PhoneStatus", phoneCanvas);
+
+    auto* timer = phoneCanvas->AddComponent<CountdownTimer>();
+    timer->timerText = b.Label("OfferCountdown", offer);
+    timer->timerText2 = b.Label("PhoneClock", phoneCanvas);
+    timer->timerBar = b.Obj("OfferBar", offer);
+    ui->_countdownTimer = timer;
+
+    auto* orders = b.Obj("OrderManager", managers)->AddComponent<OrderManager>();
+    GameObject* card = b.Obj("OrderCard", offer);
+    orders->foodImage = b.Obj("FoodImage", card)->AddComponent<platform::Image>();
+    orders->foodImage2 = b.Obj("FoodImage2", delivering)->AddComponent<platform::Image>();
+    orders->backgroundImage = card->AddComponent<platform::Image>();
+    orders->foodNameText = b.Label("FoodName", card);
+    orders->priceText = b.Label("Price", card);
+    orders->distanceText = b.Label("Distance", card);
+    orders->timerText = b.Label("Deadline", delivering);
+    orders->pointsText = b.Label("Points", hud, "", false);
+    orders->orderDataList_Bike = data.orders;
+
+    GameObject* counters = b.Obj("Counters", hud);
+    ui->moneyText = b.Label("Money", counters);
+    ui->day_text = b.Label("Day", counters);
+    ui->TaskNumberText = b.Label("Deliveries", counters);
+    ui->progressBarFill = b.Obj("DayProgress", counters)->AddComponent<platform::Image>();
+    GameObject* cashBar = b.Obj("CashBar", hud);
+    ui->CashBar = cashBar;
+
+    GameObject* controls = b.Obj("PlayerControls", hud);
+    ui->playerControls = controls;
+    auto* joystick = b.Obj("Joystick", controls)->AddComponent<platform::Joystick>();
+    ui->joystick = joystick;
+    walker->joystick = joystick;
+    ui->vehicleControls = b.Obj("VehicleControls", hud, false);
+    ui->vehicleButtons = b.Obj("VehicleButtons", hud, false);
+    ui->carControls = b.Obj("CarControls", hud, false);
+    ui->cameraButton = b.NewButton("CameraButton", hud, [cameras] {
+        if (cameras->playerCamera) cameras->playerCamera->SetFirstPerson(!cameras->playerCamera->firstPerson());
+    });
+    ui->TouchZone = b.Obj("TouchZone", hud);
+    ui->EnterExitBtn = b.Obj("EnterExitButton", hud, false);
+    ui->EnterExitBtnCycle = b.Obj("EnterExitButtonCycle", hud, false);
+    ui->enterBikeTutorialButton = b.Obj("EnterBikeTutorialButton", hud, false);
+    ui->storeBtn = b.Obj("StoreButton", hud, false);
+    ui->enter_bike = b.Obj("EnterImage", ui->EnterExitBtn.get())->AddComponent<platform::Image>();
+    ui->exit_bike1 = b.Obj("ExitImage1", ui->EnterExitBtn.get())->AddComponent<platform::Image>();
+    ui->exit_bike2 = b.Obj("ExitImage2", ui->EnterExitBtn.get())->AddComponent<platform::Image>();
+    ui->enterbike_spr.name = "enter_bike";
+    ui->exitbike_Spr.name = "exit_bike";
+    ui->entercar_spr.name = "enter_car";
+    ui->exitcar_Spr.name = "exit_car";
+
+    auto hand = [&](const char* name, std::function<void()> onPress) {
+        GameObject* h = b.Obj(name, hud, false);
+        h->AddComponent<platform::Animator>();
+        b.ButtonOn(h, std::move(onPress));
+        return h;
+    };
+    ui->PickUpHand = hand("PickUpHand", [ui] { ui->PickUpItem(); });
+    ui->DropOffHand = hand("DropOffHand", [ui] { ui->DropItemInBag(); });
+    ui->DropOffHandforCustomer = hand("DeliverHand", [ui] { ui->DeliverToCustomer(); });
+    ui->enterBtnOutLine = b.Obj("EnterOutline", hud, false);
+    ui->exitBtnOutLine = b.Obj("ExitOutline", hud, false);
+    ui->pickHandOutLine = b.Obj("PickOutline", hud, false);
+    ui->dropHandOutLine = b.Obj("DropOutline", hud, false);
+    ui->dropHandCustomerOutLine = b.Obj("DeliverOutline", hud, false);
+    ui->detection_pointer = b.Obj("DetectionPointer", hud, false)->AddComponent<platform::Image>();
+
+    auto toast = [&](const char* name, const char* text) {
+        GameObject* t = b.Obj(name, hud, false);
+        t->AddComponent<platform::Text>()->text = text;
+        return t;
+    };
+    ui->_slowDownToast = toast("SlowDownToast", "Slow down first!");
+    ui->_sitonVehicleFirst = toast("SitOnVehicleToast", "Sit on your vehicle first!");
+    ui->_dropItemFirst = toast("DropItemToast", "Put the parcel away first!");
+    ui->_donthaveItemInHand = toast("NothingInHandToast", "You have nothing in hand!");
+    ui->completeOrderFirst = toast("CompleteOrderFirst", "Complete the order first!");
+
+    auto panel = [&](const char* name, const char* text = nullptr) {
+        GameObject* p = b.Obj(name, hud, false);
+        if (text) p->AddComponent<platform::Text>()->text = text;
+        return p;
+    };
+    ui->FailedBar = panel("FailedBar", "Order failed!");
+    ui->storepanel = panel("StorePanel");
+    ui->RatingPanel = panel("RatingPanel", "Enjoying the ride? Rate us!");
+    ui->IncreaseTime_Panel = panel("IncreaseTimePanel", "Watch an ad for 60 more seconds?");
+    ui->NoCashDialouge = panel("NoCashDialog", "Not enough cash");
+    ui->GoToHomePanel = panel("GoToHomePanel");
+    ui->OutOffStamina = panel("OutOfStaminaDialog", "Out of stamina");
+    ui->OutOffFuelDialouge = panel("OutOfFuelDialog", "Out of fuel");
+    ui->LowFuelPanel = panel("LowFuelPanel", "Running low");
+    ui->StaminaUi = panel("StaminaBar");
+    ui->FuelUi = panel("FuelBar");
+    ui->RV_VehicleButton = panel("RewardedVehicleButton");
+    ui->RV_VehicleImg = b.Obj("RewardedVehicleImage", ui->RV_VehicleButton.get())->AddComponent<platform::Image>();
+    ui->bike_spr.name = "bike";
+    ui->car_spr.name = "car";
+    ui->blackFading = panel("BlackFade");
+    ui->whiteFading = panel("WhiteFade");
+    ui->startNewDayPanel = panel("NewDayPanel", "A new day begins");
+    ui->whiteEnterExitFading = panel("EnterExitFade");
+    ui->energyParticles = panel("EnergyParticles");
+    ui->energyParticles->AddComponent<platform::Animator>();
+    ui->StartFakeLoading = b.Obj("FakeLoading", hud);
+
+    // The reward panel pays the pending cash into the wallet through the coin pipeline.
+    GameObject* reward = panel("RewardPanel");
+    ui->GetRewardedPanel = reward;
+    ui->cashRewardText = b.Label("RewardAmount", reward);
+    reward->AddComponent<GetRewarded>();
+    auto* coins = cashBar->AddComponent<CoinsGenerator>();
+    coins->Cashtext = b.Label("Cash", cashBar);
+    auto* store = b.Obj("Store", managers)->AddComponent<EnhancedStoreManager>();
+    store->moneyText = ui->moneyText;
+
+    // ---- the result panel ----
+    GameObject* resultRoot = b.Obj("ResultPanel", hud);
+    auto* result = resultRoot->AddComponent<OrderDeliveredPanel>();
+    GameObject* resultPanel = b.Obj("OrderDelivered", resultRoot);
+    result->panelObject = resultPanel;
+    result->incomeText = b.Label("Income", resultPanel);
+    result->timeBonusText = b.Label("TimeBonus", resultPanel);
+    result->ratingBonusText = b.Label("Rating", resultPanel);
+    result->totalIncomeText = b.Label("Total", resultPanel);
+    GameObject* doubleButton = b.Obj("DoubleButton", resultPanel);
+    result->doubleIncomeText = b.Label("DoubleAmount", doubleButton);
+    result->doubleIncomeButton = doubleButton->AddComponent<platform::Button>();
+    result->_canvasGroupDoubleBtn = doubleButton->AddComponent<platform::CanvasGroup>();
+    GameObject* continueButton = b.Obj("ContinueButton", resultPanel);
+    result->continueIncomeText = b.Label("ContinueAmount", continueButton);
+    result->continueButton = continueButton->AddComponent<platform::Button>();
+    result->_canvasGroupMissoutBtn = continueButton->AddComponent<platform::CanvasGroup>();
+    for (int i = 0; i < 5; ++i)
+        result->ratingStars.push_back(
+            b.Obj(("Star_" + std::to_string(i + 1)).c_str(), resultPanel)->AddComponent<platform::Image>());
+
+    // ---- first-run hints, the day clock, gifts, connectivity ----
+    auto* tutorial = b.Obj("Tutorial", hud)->AddComponent<TutorialManager>();
+    auto hint = [&](const char* name) { return b.Obj(name, hud, false); };
+    tutorial->AcceptOrderHand = hint("AcceptOrderHand");
+    tutorial->VehicleBagArrow = hint("VehicleBagArrow");
+    tutorial->EnterVehicleAgainToDeliverOrder = hint("EnterVehicleAgainHint");
+    tutorial->DeilverOrderToCustomer = hint("DeliverToCustomerHint");
+    tutorial->TakeitemFromBagAndDeliver = hint("TakeFromBagHint");
+    tutorial->StoreHand = hint("StoreHand");
+    tutorial->EnterehicleHand = hint("EnterVehicleHand");
+    tutorial->ExitFromVehicleHand = hint("ExitVehicleHand");
+    tutorial->PickItemHand = hint("PickItemHand");
+    tutorial->PutItemInBag = hint("PutItemInBagHint");
+    tutorial->DropItemInBag = hint("DropItemInBagHint");
+    tutorial->BuyBagHand = hint("BuyBagHand");
+    auto* clock = b.Obj("DayCycle", managers)->AddComponent<DayCycleSystem>();
+    ui->DayCycleSystem = clock;
+    auto* gifts = b.Obj("DayGifts", hud)->AddComponent<DayCompletePanels>();
+    for (int day = 1; day <= 7; ++day)
+        gifts->day_panels.push_back(panel(("GiftDay" + std::to_string(day)).c_str(), "A gift for your day"));
+    b.Obj("CheckInternet", managers)->AddComponent<CheckInternet>();
+
+    // ---- the scene hub ----
+    auto* hub = b.Obj("GameManager", managers)->AddComponent<GameManager>();
+    hub->_Player = player;
+    hub->_vhicleBag = bag;
+    hub->_MobilePhone = phone->MobilePhoneModel;
+    hub->routes = route;
+    hub->minimapItem = minimapRenderer;
+    hub->day_completePanels = gifts;
+    hub->_PlayerLine = line->_playerLine;
+
+    // ---- the level sequence: one factory per template ----
+    auto* levels = b.Obj("LevelSequence", managers)->AddComponent<LevelSequenceManager>();
+    for (std::size_t i = 0; i < data.levels.size(); ++i) {
+        LevelData entry;
+        entry.levelName = data.levels[i].levelName;
+        LevelTemplateData templ = data.levels[i];
+        int index = static_cast<int>(i);
+        entry.levelPrefab = [templ, index](Engine& e) { return BuildLevelTemplate(e, templ, index); };
+        levels->levelData.push_back(std::move(entry));
+    }
+}
+
+}  // namespace courier

@@ -1,0 +1,892 @@
+#include "platform/physics.h"
+
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/log.h"
+
+namespace platform {
+
+namespace {
+
+btVector3 ToBt(const Vec3& v) { return {v.x, v.y, v.z}; }
+Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+// A rotation for Bullet: normalised, and a degenerate (zero) quaternion reads as no rotation.
+btQuaternion ToBt(const Quat& q) {
+    btQuaternion r(q.x, q.y, q.z, q.w);
+    return r.length2() > 1e-12f ? r.normalized() : btQuaternion::getIdentity();
+}
+Quat FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+
+bool Finite(float f) { return std::isfinite(f); }
+bool Finite(const Vec3& v) { return Finite(v.x) && Finite(v.y) && Finite(v.z); }
+bool Finite(const Quat& q) { return Finite(q.x) && Finite(q.y) && Finite(q.z) && Finite(q.w); }
+
+// Smallest half extent or radius a shape gets: a zero-sized collider still exists and can be hit.
+constexpr float kMinExtent = 1e-3f;
+// Shapes must sink into each other by this much to count as overlapping, so flush neighbours do not.
+constexpr float kOverlapDepth = 1e-4f;
+// Box margins, shrunk for thin boxes so a margin never exceeds the box. Bullet rounds box edges by the
+// margin in ray casts and overlap tests, so query shapes get a tiny one (sharp edges: a walker at a kerb's
+// edge must not sink); simulated shapes keep Bullet's default, which keeps resting contacts stable.
+constexpr float kQueryMargin = 1e-3f;
+constexpr float kSolidMargin = 0.04f;
+// Longest ray cast; longer (or infinite) reaches are cut to it.
+constexpr float kMaxRayLength = 1e6f;
+// Child poses inside a body closer than this to the built ones are left alone (rounding, not motion).
+constexpr float kChildPoseTolerance = 1e-5f;
+
+// Ids are unique across every world of the process, so a stale id from a dead world never matches.
+std::uint64_t g_nextId = 0;
+
+std::string Describe(const Component* c) {
+    return c && c->gameObject() ? "'" + c->name() + "'" : std::string("(detached)");
+}
+
+// The nearest live rigidbody on the object or a parent.
+Rigidbody* NearestBody(const Collider* c) {
+    for (const Transform* t = &c->transform(); t; t = t->parent())
+        if (Rigidbody* rb = t->gameObject()->GetComponent<Rigidbody>(); rb && rb->isActiveAndEnabled())
+            return rb;
+    return nullptr;
+}
+
+// Bitwise, so a NaN read twice is still "unchanged" and its error is logged once, not every step.
+bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// The world component. One per engine, on the "[Physics]" object; it owns every Bullet object.
+
+class PhysicsWorld : public Component {
+public:
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+
+    /// The world of `engine`; made (with its object and frame hook) when `create` and there is none.
+    static PhysicsWorld* For(Engine& engine, bool create);
+
+    void ColliderEnabled(Collider* c);
+    void ColliderDisabled(Collider* c);
+    void ColliderDestroyed(Collider* c);
+    void BodyEnabled(Rigidbody* rb);
+    void BodyDisabled(Rigidbody* rb);
+    void BodyDestroyed(Rigidbody* rb);
+
+    bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, int layerMask,
+                 const GameObject* ignore);
+    /// Reads every active collider's shape and pose from its component and transform.
+    void SyncColliders();
+    void Step();
+
+private:
+    // What a collider's Bullet side was built from; a change rebuilds it.
+    struct ShapeKey {
+        ColliderShape::Kind kind = ColliderShape::Kind::Box;
+        float a = 0, b = 0, c = 0;  // scaled dimensions, before sanitising
+        bool trigger = false;
+        std::uint64_t body = 0;  // attached body id, 0 for static
+        bool operator==(const ShapeKey& o) const {
+            return kind == o.kind && SameBits(a, o.a) && SameBits(b, o.b) && SameBits(c, o.c) &&
+                   trigger == o.trigger && body == o.body;
+        }
+    };
+
+    struct ColliderEntry {
+        std::uint64_t id = 0;
+        Collider* collider = nullptr;  // valid while the entry exists: the entry goes in the collider's OnDestroy
+        bool active = false;           // enabled and in the worlds
+        bool built = false;
+        bool poseErrorLogged = false;
+        ShapeKey key;
+        btTransform pose = btTransform::getIdentity();
+        std::unique_ptr<btCollisionShape> shape;       // for queries: sharp edges
+        std::unique_ptr<btCollisionShape> solidShape;  // for the simulation: Bullet's margins
+        std::unique_ptr<btCollisionObject> query;  // in the query world while active
+        std::unique_ptr<btCollisionObject> solid;  // static non-trigger colliders: in the dynamics world
+    };
+
+    struct BodyChild {
+        std::uint64_t collider = 0;
+        ShapeKey key;
+        btTransform local;
+    };
+
+    struct BodyEntry {
+        std::uint64_t id = 0;
+        Rigidbody* rb = nullptr;  // valid while the entry exists: the entry goes in the body's OnDestroy
+        bool active = false;
+        bool inWorld = false;
+        bool builtKinematic = false;
+        float builtMass = 0;
+        std::vector<BodyChild> children;
+        std::vector<std::unique_ptr<btCollisionShape>> childShapes;
+        std::unique_ptr<btCompoundShape> compound;
+        std::unique_ptr<btRigidBody> body;
+        bool hasWritten = false;  // the pose below was written to the transform by the last step
+        Vec3 writtenPosition;
+        Quat writtenRotation;
+        bool massErrorLogged = false;
+        bool poseErrorLogged = false;
+    };
+
+    using PairKey = std::pair<std::uint64_t, std::uint64_t>;  // (lower id, higher id)
+    struct PairState {
+        bool entered[2] = {false, false};  // which side was told OnTriggerEnter
+        bool leaving = false;
+    };
+    enum class Message { Enter, Stay, Exit };
+
+    // Only pairs that can be trigger contacts reach the pair cache, so the narrow phase stays small.
+    struct TriggerPairFilter : btOverlapFilterCallback {
+        bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+            auto* a = static_cast<ColliderEntry*>(static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
+            auto* b = static_cast<ColliderEntry*>(static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
+            return a && b && CanTouch(*a, *b);
+        }
+    };
+
+    static bool CanTouch(const ColliderEntry& a, const ColliderEntry& b) {
+        if (!a.key.trigger && !b.key.trigger) return false;
+        if (a.collider->gameObject() == b.collider->gameObject()) return false;
+        return a.key.body == 0 || a.key.body != b.key.body;
+    }
+
+    ColliderEntry* FindCollider(std::uint64_t id) {
+        auto it = colliders_.find(id);
+        return it == colliders_.end() ? nullptr : it->second.get();
+    }
+    BodyEntry* FindBody(std::uint64_t id) {
+        auto it = bodies_.find(id);
+        return it == bodies_.end() ? nullptr : it->second.get();
+    }
+
+    ShapeKey KeyFor(const ColliderEntry& e) const;
+    std::unique_ptr<btCollisionShape> MakeShape(const ShapeKey& key, const Collider* owner, bool log,
+                                                float boxMargin) const;
+    void Rebuild(ColliderEntry& e, const ShapeKey& key);
+    void Insert(ColliderEntry& e);
+    void Withdraw(ColliderEntry& e);
+    void RefreshCollider(ColliderEntry& e);
+    void ApplyMoveTarget(BodyEntry& e);
+    void RefreshBody(BodyEntry& e, float dt);
+    void RebuildBody(BodyEntry& e, std::vector<BodyChild> children, float mass);
+    void WithdrawBody(BodyEntry& e);
+    float MassOf(BodyEntry& e);
+
+    void FindContacts(std::set<PairKey>& found);
+    void FinishPair(const PairKey& key);
+    void EndContactsOf(std::uint64_t id);
+    void Deliver(Collider* self, Collider* other, Message message);
+
+    TriggerPairFilter filter_;  // first: the query world's pair cache points at it until the end
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dynamicsDispatcher_;
+    std::unique_ptr<btDbvtBroadphase> dynamicsBroadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
+    std::unique_ptr<btCollisionDispatcher> queryDispatcher_;
+    std::unique_ptr<btDbvtBroadphase> queryBroadphase_;
+    std::unique_ptr<btCollisionWorld> query_;
+
+    // Ordered maps: iteration order (and so callback order) follows creation, run after run.
+    std::map<std::uint64_t, std::unique_ptr<ColliderEntry>> colliders_;
+    std::map<std::uint64_t, std::unique_ptr<BodyEntry>> bodies_;
+    std::map<PairKey, PairState> pairs_;
+    std::size_t activeColliders_ = 0;
+    bool stepping_ = false;
+};
+
+namespace {
+struct WorldSlot {
+    const Engine* engine;
+    std::weak_ptr<const Object> token;
+    PhysicsWorld* world;
+};
+std::vector<WorldSlot>& Worlds() {
+    static std::vector<WorldSlot> worlds;
+    return worlds;
+}
+}  // namespace
+
+PhysicsWorld::PhysicsWorld()
+    : config_(std::make_unique<btDefaultCollisionConfiguration>()),
+      dynamicsDispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
+      dynamicsBroadphase_(std::make_unique<btDbvtBroadphase>()),
+      solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      dynamics_(std::make_unique<btDiscreteDynamicsWorld>(dynamicsDispatcher_.get(), dynamicsBroadphase_.get(),
+                                                          solver_.get(), config_.get())),
+      queryDispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
+      queryBroadphase_(std::make_unique<btDbvtBroadphase>()),
+      query_(std::make_unique<btCollisionWorld>(queryDispatcher_.get(), queryBroadphase_.get(), config_.get())) {
+    query_->getPairCache()->setOverlapFilterCallback(&filter_);
+    dynamics_->setGravity(btVector3(0, 0, 0));  // each body gets Physics::gravity itself
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // The colliders and bodies may already be freed (engine teardown): touch only Bullet objects here.
+    for (auto& [id, b] : bodies_)
+        if (b->inWorld) dynamics_->removeRigidBody(b->body.get());
+    for (auto& [id, c] : colliders_) {
+        if (c->query && c->query->getBroadphaseHandle()) query_->removeCollisionObject(c->query.get());
+        if (c->solid && c->solid->getBroadphaseHandle()) dynamics_->removeCollisionObject(c->solid.get());
+    }
+    bodies_.clear();
+    colliders_.clear();
+}
+
+PhysicsWorld* PhysicsWorld::For(Engine& engine, bool create) {
+    auto& worlds = Worlds();
+    std::erase_if(worlds, [](const WorldSlot& s) { return s.token.expired(); });
+    for (auto& s : worlds)
+        if (s.engine == &engine) return s.world;
+    if (!create) return nullptr;
+    GameObject* holder = engine.CreateObject("[Physics]");
+    engine.DontDestroyOnLoad(holder);
+    auto* world = holder->AddComponent<PhysicsWorld>();
+    worlds.push_back({&engine, world->weak_from_this(), world});
+    engine.AddStageHook(FrameStage::AfterFixedUpdate, world, [world] { world->Step(); });
+    return world;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Colliders
+
+PhysicsWorld::ShapeKey PhysicsWorld::KeyFor(const ColliderEntry& e) const {
+    const Collider* c = e.collider;
+    ColliderShape s = c->shape();
+    Vec3 scale = c->transform().lossyScale();
+    Vec3 k{std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)};
+    ShapeKey key;
+    key.kind = s.kind;
+    switch (s.kind) {
+        case ColliderShape::Kind::Box:
+            key.a = s.size.x * k.x * 0.5f;
+            key.b = s.size.y * k.y * 0.5f;
+            key.c = s.size.z * k.z * 0.5f;
+            break;
+        case ColliderShape::Kind::Sphere:
+            key.a = s.radius * std::max({k.x, k.y, k.z});
+            break;
+        case ColliderShape::Kind::Capsule:
+            key.a = s.radius * std::max(k.x, k.z);
+            key.b = s.height * k.y;
+            break;
+    }
+    key.trigger = c->isTrigger;
+    Rigidbody* rb = NearestBody(c);
+    key.body = rb ? rb->physicsId_ : 0;
+    return key;
+}
+
+std::unique_ptr<btCollisionShape> PhysicsWorld::MakeShape(const ShapeKey& key, const Collider* owner, bool log,
+                                                          float boxMargin) const {
+    bool bad = false;
+    auto clean = [&bad](float v) {
+        if (!Finite(v) || v < 0) bad = true;
+        float m = Finite(v) ? std::fabs(v) : kMinExtent;
+        return std::max(m, kMinExtent);
+    };
+    std::unique_ptr<btCollisionShape> shape;
+    switch (key.kind) {
+        case ColliderShape::Kind::Box: {
+            btVector3 half(clean(key.a), clean(key.b), clean(key.c));
+            auto box = std::make_unique<btBoxShape>(half);
+            box->setMargin(std::min(boxMargin, 0.5f * std::min({half.x(), half.y(), half.z()})));
+            shape = std::move(box);
+            break;
+        }
+        case ColliderShape::Kind::Sphere:
+            shape = std::make_unique<btSphereShape>(clean(key.a));
+            break;
+        case ColliderShape::Kind::Capsule: {
+            float r = clean(key.a);
+            float h = std::max(clean(key.b), 2 * r);
+            shape = std::make_unique<btCapsuleShape>(r, h - 2 * r);
+            break;
+        }
+    }
+    if (bad && log)
+        Log::Error("Physics: collider on " + Describe(owner) +
+                   " has a negative or non-finite size; using its magnitude (or a tiny size) instead");
+    return shape;
+}
+
+void PhysicsWorld::Insert(ColliderEntry& e) {
+    if (!e.query || e.query->getBroadphaseHandle()) return;
+    e.query->setWorldTransform(e.pose);
+    query_->addCollisionObject(e.query.get());
+    if (e.solid) {
+        e.solid->setWorldTransform(e.pose);
+        dynamics_->addCollisionObject(e.solid.get(), btBroadphaseProxy::StaticFilter,
+                                      btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+    }
+}
+
+void PhysicsWorld::Withdraw(ColliderEntry& e) {
+    if (!e.query || !e.query->getBroadphaseHandle()) return;
+    query_->removeCollisionObject(e.query.get());
+    if (e.solid) dynamics_->removeCollisionObject(e.solid.get());
+}
+
+void PhysicsWorld::Rebuild(ColliderEntry& e, const ShapeKey& key) {
+    if (e.active) Withdraw(e);
+    e.key = key;
+    e.shape = MakeShape(key, e.collider, true, kQueryMargin);
+    e.query = std::make_unique<btCollisionObject>();
+    e.query->setCollisionShape(e.shape.get());
+    e.query->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    e.query->setUserPointer(&e);
+    if (!key.trigger && key.body == 0) {
+        e.solid = std::make_unique<btCollisionObject>();
+        e.solidShape = MakeShape(key, e.collider, false, kSolidMargin);
+        e.solid->setCollisionShape(e.solidShape.get());
+        e.solid->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+        e.solid->setUserPointer(&e);
+    } else {
+        e.solid.reset();
+        e.solidShape.reset();
+    }
+    e.built = true;
+    if (e.active) Insert(e);
+}
+
+void PhysicsWorld::RefreshCollider(ColliderEntry& e) {
+    ShapeKey key = KeyFor(e);
+    if (!e.built || !(key == e.key)) Rebuild(e, key);
+    const Transform& t = e.collider->transform();
+    Vec3 p = t.TransformPoint(e.collider->center);
+    Quat q = t.rotation();
+    if (!Finite(p) || !Finite(q)) {
+        if (!e.poseErrorLogged)
+            Log::Error("Physics: collider on " + Describe(e.collider) +
+                       " has a non-finite position or rotation; it keeps its last good pose");
+        e.poseErrorLogged = true;
+        return;
+    }
+    e.poseErrorLogged = false;
+    e.pose = btTransform(ToBt(q), ToBt(p));
+    if (e.query) e.query->setWorldTransform(e.pose);
+    if (e.solid) e.solid->setWorldTransform(e.pose);
+}
+
+void PhysicsWorld::SyncColliders() {
+    for (auto& [id, e] : colliders_)
+        if (e->active) RefreshCollider(*e);
+    query_->updateAabbs();
+}
+
+void PhysicsWorld::ColliderEnabled(Collider* c) {
+    ColliderEntry* e = FindCollider(c->physicsId_);
+    if (!e) {
+        auto entry = std::make_unique<ColliderEntry>();
+        entry->id = ++g_nextId;
+        entry->collider = c;
+        c->physicsId_ = entry->id;
+        e = entry.get();
+        colliders_.emplace(entry->id, std::move(entry));
+    }
+    if (e->active) return;
+    RefreshCollider(*e);  // builds on first use and reads the pose, before going in
+    e->active = true;
+    ++activeColliders_;
+    Insert(*e);
+}
+
+void PhysicsWorld::ColliderDisabled(Collider* c) {
+    ColliderEntry* e = FindCollider(c->physicsId_);
+    if (!e || !e->active) return;
+    // Out of the worlds at once (ray casts stop seeing it); its contacts end at the next step.
+    Withdraw(*e);
+    e->active = false;
+    --activeColliders_;
+}
+
+void PhysicsWorld::ColliderDestroyed(Collider* c) {
+    std::uint64_t id = c->physicsId_;
+    if (!FindCollider(id)) return;
+    ColliderDisabled(c);
+    // The collider is freed after this flush: end its contacts now, while both sides can still read it.
+    EndContactsOf(id);
+    colliders_.erase(id);
+    c->physicsId_ = 0;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Bodies
+
+void PhysicsWorld::BodyEnabled(Rigidbody* rb) {
+    BodyEntry* e = FindBody(rb->physicsId_);
+    if (!e) {
+        auto entry = std::make_unique<BodyEntry>();
+        entry->id = ++g_nextId;
+        entry->rb = rb;
+        rb->physicsId_ = entry->id;
+        e = entry.get();
+        bodies_.emplace(entry->id, std::move(entry));
+    }
+    e->active = true;
+    e->hasWritten = false;  // start from wherever the transform is now
+}
+
+void PhysicsWorld::WithdrawBody(BodyEntry& e) {
+    if (e.inWorld) dynamics_->removeRigidBody(e.body.get());
+    e.inWorld = false;
+}
+
+void PhysicsWorld::BodyDisabled(Rigidbody* rb) {
+    BodyEntry* e = FindBody(rb->physicsId_);
+    if (!e) return;
+    WithdrawBody(*e);
+    e->active = false;
+    e->body.reset();  // rebuilt from the transform when enabled again
+    e->children.clear();
+}
+
+void PhysicsWorld::BodyDestroyed(Rigidbody* rb) {
+    BodyEntry* e = FindBody(rb->physicsId_);
+    if (!e) return;
+    WithdrawBody(*e);
+    bodies_.erase(rb->physicsId_);
+    rb->physicsId_ = 0;
+}
+
+float PhysicsWorld::MassOf(BodyEntry& e) {
+    float m = e.rb->mass;
+    if (Finite(m) && m > 0) {
+        e.massErrorLogged = false;
+        return m;
+    }
+    if (!e.massErrorLogged)
+        Log::Error("Physics: Rigidbody on " + Describe(e.rb) + " has mass " + std::to_string(m) +
+                   "; simulating it with mass 1");
+    e.massErrorLogged = true;
+    return 1.0f;
+}
+
+void PhysicsWorld::RebuildBody(BodyEntry& e, std::vector<BodyChild> children, float mass) {
+    btVector3 angular(0, 0, 0);
+    if (e.body) angular = e.body->getAngularVelocity();
+    WithdrawBody(e);
+    e.body.reset();
+    e.compound = std::make_unique<btCompoundShape>();
+    e.childShapes.clear();
+    for (const BodyChild& child : children) {
+        ColliderEntry* ce = FindCollider(child.collider);
+        e.childShapes.push_back(MakeShape(child.key, ce ? ce->collider : nullptr, false, kSolidMargin));
+        e.compound->addChildShape(child.local, e.childShapes.back().get());
+    }
+    bool kinematic = e.rb->isKinematic();
+    float m = mass;
+    btVector3 inertia(0, 0, 0);
+    if (!kinematic && !children.empty()) e.compound->calculateLocalInertia(m, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(m, nullptr, e.compound.get(), inertia);
+    info.m_angularDamping = 0.05f;
+    e.body = std::make_unique<btRigidBody>(info);
+    e.body->setUserPointer(&e);
+    e.body->setFlags(e.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    e.body->setActivationState(DISABLE_DEACTIVATION);  // game code moves things under sleeping bodies
+    if (kinematic)
+        e.body->setCollisionFlags(e.body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    const Transform& t = e.rb->transform();
+    btTransform pose(ToBt(t.rotation()), ToBt(t.position()));
+    e.body->setWorldTransform(pose);
+    e.body->setInterpolationWorldTransform(pose);
+    e.body->setAngularVelocity(angular);
+    if (children.empty()) {
+        // A body without solid colliders still falls, but touches nothing.
+        dynamics_->addRigidBody(e.body.get(), btBroadphaseProxy::DefaultFilter, 0);
+    } else {
+        dynamics_->addRigidBody(e.body.get());
+    }
+    e.inWorld = true;
+    e.children = std::move(children);
+    e.builtKinematic = kinematic;
+    e.builtMass = mass;
+}
+
+void PhysicsWorld::ApplyMoveTarget(BodyEntry& e) {
+    Rigidbody* rb = e.rb;
+    if (!rb->hasMoveTarget_) return;
+    rb->hasMoveTarget_ = false;
+    if (Finite(rb->moveTarget_)) {
+        rb->transform().SetPosition(rb->moveTarget_);
+    } else {
+        Log::Error("Rigidbody::MovePosition on " + Describe(rb) + ": the target is not finite; ignored");
+    }
+}
+
+void PhysicsWorld::RefreshBody(BodyEntry& e, float dt) {
+    Rigidbody* rb = e.rb;
+    Transform& t = rb->transform();
+    Vec3 position = t.position();
+    Quat rotation = t.rotation();
+    if (!Finite(position) || !Finite(rotation)) {
+        if (!e.poseErrorLogged)
+            Log::Error("Physics: Rigidbody on " + Describe(rb) +
+                       " has a non-finite pose; it sits out the simulation until the pose is finite");
+        e.poseErrorLogged = true;
+        WithdrawBody(e);
+        e.body.reset();
+        e.children.clear();
+        return;
+    }
+    e.poseErrorLogged = false;
+    btTransform pose(ToBt(rotation), ToBt(position));
+    btTransform inverse = pose.inverse();
+
+    std::vector<BodyChild> children;
+    for (auto& [id, ce] : colliders_)
+        if (ce->active && ce->built && ce->key.body == e.id && !ce->key.trigger)
+            children.push_back({id, ce->key, inverse * ce->pose});
+    float mass = rb->isKinematic() ? 0.0f : MassOf(e);
+    bool same = e.body && children.size() == e.children.size() && e.builtKinematic == rb->isKinematic() &&
+                e.builtMass == mass;
+    for (std::size_t i = 0; same && i < children.size(); ++i)
+        same = children[i].collider == e.children[i].collider && children[i].key == e.children[i].key;
+    if (!same) {
+        RebuildBody(e, std::move(children), mass);
+    } else {
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            const btTransform& now = children[i].local;
+            btTransform& was = e.children[i].local;
+            bool moved = (now.getOrigin() - was.getOrigin()).length() > kChildPoseTolerance ||
+                         now.getRotation().angleShortestPath(was.getRotation()) > kChildPoseTolerance;
+            if (moved) {
+                was = now;
+                e.compound->updateChildTransform(static_cast<int>(i), now, true);
+            }
+        }
+    }
+
+    btRigidBody* body = e.body.get();
+    if (rb->isKinematic()) {
+        // Bullet derives the kinematic velocity from the pose change, so pushed bodies feel the motion.
+        body->setWorldTransform(pose);
+    } else {
+        bool teleported = !e.hasWritten || !(position == e.writtenPosition) || !(rotation == e.writtenRotation);
+        if (teleported) {
+            body->setWorldTransform(pose);
+            body->setInterpolationWorldTransform(pose);
+        }
+        Vec3 v = Finite(rb->velocity) ? rb->velocity : Vec3{};
+        float drag = Finite(rb->drag) && rb->drag > 0 ? rb->drag : 0.0f;
+        v *= std::max(0.0f, 1.0f - drag * dt);
+        v += rb->velocityChange_ + rb->impulse_ / mass;
+        body->setLinearVelocity(ToBt(v));
+        body->applyCentralForce(ToBt(rb->force_ + rb->acceleration_ * mass));
+        body->setGravity(rb->useGravity && Finite(Physics::gravity) ? ToBt(Physics::gravity) : btVector3(0, 0, 0));
+        body->activate(true);
+    }
+    rb->force_ = rb->acceleration_ = rb->impulse_ = rb->velocityChange_ = Vec3{};
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The fixed step
+
+void PhysicsWorld::Step() {
+    if (stepping_) return;
+    stepping_ = true;
+    auto keepAlive = weak_from_this().lock();
+    float dt = engine().fixedDeltaTime();
+
+    std::vector<std::uint64_t> active;
+    for (auto& [id, b] : bodies_)
+        if (b->active) active.push_back(id);
+    // Moves asked for by MovePosition land first, so this step's contacts already see them.
+    for (std::uint64_t id : active)
+        if (BodyEntry* b = FindBody(id)) ApplyMoveTarget(*b);
+
+    SyncColliders();
+    for (std::uint64_t id : active)
+        if (BodyEntry* b = FindBody(id)) RefreshBody(*b, dt);
+
+    if (!bodies_.empty()) dynamics_->stepSimulation(dt, 0);
+
+    bool moved = false;
+    for (std::uint64_t id : active) {
+        BodyEntry* b = FindBody(id);
+        if (!b || !b->inWorld) continue;
+        Rigidbody* rb = b->rb;
+        rb->velocity = FromBt(b->body->getLinearVelocity());
+        if (rb->isKinematic()) continue;
+        const btTransform& pose = b->body->getWorldTransform();
+        Transform& t = rb->transform();
+        t.SetPosition(FromBt(pose.getOrigin()));
+        t.SetRotation(FromBt(pose.getRotation()));
+        b->writtenPosition = t.position();
+        b->writtenRotation = t.rotation();
+        b->hasWritten = true;
+        moved = true;
+    }
+    if (moved) SyncColliders();  // colliders riding dynamic bodies moved with them
+
+    std::set<PairKey> found;
+    FindContacts(found);
+
+    std::vector<PairKey> exits, enters, stays;
+    for (auto& [key, state] : pairs_)
+        if (!found.count(key)) exits.push_back(key);
+    for (const PairKey& key : found) {
+        if (pairs_.emplace(key, PairState{}).second) {
+            enters.push_back(key);
+        } else {
+            stays.push_back(key);
+        }
+    }
+
+    // Callbacks may disable, destroy or add colliders: every delivery looks its pair up again.
+    for (const PairKey& key : exits) FinishPair(key);
+    for (const PairKey& key : enters)
+        for (int side = 0; side < 2; ++side) {
+            auto it = pairs_.find(key);
+            if (it == pairs_.end() || it->second.leaving) break;
+            if (it->second.entered[side]) continue;
+            it->second.entered[side] = true;
+            ColliderEntry* self = FindCollider(side == 0 ? key.first : key.second);
+            ColliderEntry* other = FindCollider(side == 0 ? key.second : key.first);
+            if (self && other) Deliver(self->collider, other->collider, Message::Enter);
+        }
+    for (const PairKey& key : stays)
+        for (int side = 0; side < 2; ++side) {
+            auto it = pairs_.find(key);
+            if (it == pairs_.end() || it->second.leaving) break;
+            if (!it->second.entered[side]) continue;
+            ColliderEntry* self = FindCollider(side == 0 ? key.first : key.second);
+            ColliderEntry* other = FindCollider(side == 0 ? key.second : key.first);
+            if (self && other) Deliver(self->collider, other->collider, Message::Stay);
+        }
+    stepping_ = false;
+}
+
+void PhysicsWorld::FindContacts(std::set<PairKey>& found) {
+    if (activeColliders_ < 2) return;
+    query_->computeOverlappingPairs();
+
+    struct Overlap : btCollisionWorld::ContactResultCallback {
+        bool overlapping = false;
+        bool needsCollision(btBroadphaseProxy*) const override { return true; }
+        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                                 const btCollisionObjectWrapper*, int, int) override {
+            if (cp.getDistance() < -kOverlapDepth) overlapping = true;
+            return 0;
+        }
+    };
+
+    btBroadphasePairArray& pairs = query_->getPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+        auto* oa = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
+        auto* ob = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
+        auto* a = static_cast<ColliderEntry*>(oa->getUserPointer());
+        auto* b = static_cast<ColliderEntry*>(ob->getUserPointer());
+        // The cache filters pairs only when they first meet; the trigger flag or body may have changed.
+        if (!a || !b || !a->active || !b->active || !CanTouch(*a, *b)) continue;
+        Overlap overlap;
+        query_->contactPairTest(oa, ob, overlap);
+        if (overlap.overlapping) found.insert(PairKey(std::min(a->id, b->id), std::max(a->id, b->id)));
+    }
+}
+
+void PhysicsWorld::FinishPair(const PairKey& key) {
+    auto it = pairs_.find(key);
+    if (it == pairs_.end()) return;
+    it->second.leaving = true;
+    for (int side = 0; side < 2; ++side) {
+        it = pairs_.find(key);
+        if (it == pairs_.end()) return;  // a callback ended it already
+        if (!it->second.entered[side]) continue;
+        it->second.entered[side] = false;
+        ColliderEntry* self = FindCollider(side == 0 ? key.first : key.second);
+        ColliderEntry* other = FindCollider(side == 0 ? key.second : key.first);
+        if (self && other) Deliver(self->collider, other->collider, Message::Exit);
+    }
+    pairs_.erase(key);
+}
+
+void PhysicsWorld::EndContactsOf(std::uint64_t id) {
+    std::vector<PairKey> keys;
+    for (auto& [key, state] : pairs_)
+        if (key.first == id || key.second == id) keys.push_back(key);
+    for (const PairKey& key : keys) FinishPair(key);
+}
+
+void PhysicsWorld::Deliver(Collider* self, Collider* other, Message message) {
+    // Hold both colliders and their objects: a callback may destroy anything, even mid-delivery.
+    auto keepSelf = self->weak_from_this().lock();
+    auto keepOther = other->weak_from_this().lock();
+    if (!keepSelf || !keepOther || !self->gameObject() || !other->gameObject()) return;
+    auto keepOtherObject = other->gameObject()->weak_from_this().lock();
+    std::shared_ptr<Object> objects[2];
+    objects[0] = self->gameObject()->weak_from_this().lock();
+    if (Rigidbody* rb = NearestBody(self); rb && rb->gameObject() != self->gameObject())
+        objects[1] = rb->gameObject()->weak_from_this().lock();
+    for (auto& holder : objects) {
+        auto* object = static_cast<GameObject*>(holder.get());
+        if (!object) continue;
+        std::vector<std::shared_ptr<Component>> components = object->components();
+        for (auto& c : components) {
+            auto* b = dynamic_cast<Behaviour*>(c.get());
+            if (!b || !b->isActiveAndEnabled()) continue;
+            switch (message) {
+                case Message::Enter:
+                    b->OnTriggerEnter(other);
+                    break;
+                case Message::Stay:
+                    b->OnTriggerStay(other);
+                    break;
+                case Message::Exit:
+                    b->OnTriggerExit(other);
+                    break;
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Ray casts
+
+bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, int layerMask,
+                           const GameObject* ignore) {
+    if (activeColliders_ == 0) return false;
+    if (Physics::autoSyncTransforms) SyncColliders();
+    float reach = std::min(maxDistance, kMaxRayLength);
+
+    struct Nearest : btCollisionWorld::ClosestRayResultCallback {
+        Nearest(const btVector3& from, const btVector3& to) : ClosestRayResultCallback(from, to) {}
+        int mask = -1;
+        const GameObject* skip = nullptr;
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            auto* e = static_cast<ColliderEntry*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
+            if (!e || !e->active || e->key.trigger) return false;
+            GameObject* object = e->collider->gameObject();
+            int layer = object->layer;
+            if (layer < 0 || layer > 31) {
+                if (mask != -1) return false;
+            } else if (((static_cast<std::uint32_t>(mask) >> layer) & 1u) == 0) {
+                return false;
+            }
+            return !(skip && object->transform().IsChildOf(&skip->transform()));
+        }
+    };
+    btVector3 from = ToBt(origin), to = ToBt(origin + direction * reach);
+    Nearest ray(from, to);
+    // The GJK cast lands on curved shapes within micrometres; the default one is off by about a millimetre.
+    ray.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    ray.mask = layerMask;
+    ray.skip = ignore;
+    query_->rayTest(from, to, ray);
+    if (!ray.hasHit()) return false;
+    auto* e = static_cast<ColliderEntry*>(ray.m_collisionObject->getUserPointer());
+    hit.collider = e->collider;
+    hit.distance = ray.m_closestHitFraction * reach;
+    hit.point = origin + direction * hit.distance;
+    hit.normal = FromBt(ray.m_hitNormalWorld);
+    return true;
+}
+
+namespace {
+bool CastRay(const GameObject* ignore, Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance,
+             int layerMask) {
+    hit = RaycastHit{};
+    if (!Finite(origin) || !Finite(direction) || direction.SqrMagnitude() < 1e-12f) {
+        Log::Error("Physics::Raycast: the origin or direction is zero or not finite; no hit");
+        return false;
+    }
+    if (std::isnan(maxDistance)) {
+        Log::Error("Physics::Raycast: maxDistance is not a number; no hit");
+        return false;
+    }
+    if (!(maxDistance > 0)) return false;
+    if (!Engine::exists()) return false;
+    PhysicsWorld* world = PhysicsWorld::For(Engine::current(), false);
+    return world && world->Raycast(origin, direction.Normalized(), hit, maxDistance, layerMask, ignore);
+}
+}  // namespace
+
+bool Physics::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, int layerMask) {
+    return CastRay(nullptr, origin, direction, hit, maxDistance, layerMask);
+}
+
+bool Physics::Raycast(Vec3 origin, Vec3 direction, float maxDistance, int layerMask) {
+    RaycastHit hit;
+    return CastRay(nullptr, origin, direction, hit, maxDistance, layerMask);
+}
+
+bool Physics::RaycastIgnoring(const GameObject* ignore, Vec3 origin, Vec3 direction, RaycastHit& hit,
+                              float maxDistance, int layerMask) {
+    return CastRay(ignore, origin, direction, hit, maxDistance, layerMask);
+}
+
+void Physics::SyncTransforms() {
+    if (!Engine::exists()) return;
+    if (PhysicsWorld* world = PhysicsWorld::For(Engine::current(), false)) world->SyncColliders();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Components
+
+Rigidbody* Collider::attachedRigidbody() const { return NearestBody(this); }
+
+void Collider::OnEnable() { PhysicsWorld::For(engine(), true)->ColliderEnabled(this); }
+
+void Collider::OnDisable() {
+    if (PhysicsWorld* world = PhysicsWorld::For(engine(), false)) world->ColliderDisabled(this);
+}
+
+void Collider::OnDestroy() {
+    if (PhysicsWorld* world = PhysicsWorld::For(engine(), false)) world->ColliderDestroyed(this);
+}
+
+void Rigidbody::AddForce(Vec3 force) { AddForce(force, ForceMode::Force); }
+
+void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
+    if (!Finite(force)) {
+        Log::Error("Rigidbody::AddForce on " + Describe(this) + ": the force is not finite; ignored");
+        return;
+    }
+    switch (mode) {
+        case ForceMode::Force:
+            force_ += force;
+            break;
+        case ForceMode::Acceleration:
+            acceleration_ += force;
+            break;
+        case ForceMode::Impulse:
+            impulse_ += force;
+            break;
+        case ForceMode::VelocityChange:
+            velocityChange_ += force;
+            break;
+    }
+}
+
+void Rigidbody::MovePosition(Vec3 position) {
+    moveTarget_ = position;
+    hasMoveTarget_ = true;
+}
+
+void Rigidbody::OnEnable() { PhysicsWorld::For(engine(), true)->BodyEnabled(this); }
+
+void Rigidbody::OnDisable() {
+    force_ = acceleration_ = impulse_ = velocityChange_ = Vec3{};
+    if (PhysicsWorld* world = PhysicsWorld::For(engine(), false)) world->BodyDisabled(this);
+}
+
+void Rigidbody::OnDestroy() {
+    if (PhysicsWorld* world = PhysicsWorld::For(engine(), false)) world->BodyDestroyed(this);
+}
+
+}  // namespace platform

@@ -1,0 +1,176 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/math.h"
+#include "platform/object.h"
+
+// Physics of the engine layer: colliders, rigid bodies, triggers and ray casts. Bullet does the work
+// behind physics.cpp; nothing here exposes it.
+//
+// The world. Each engine gets one physics world, made the first time a collider or rigidbody becomes
+// active. It lives on a hidden root object "[Physics]" that is kept across scene loads and dies with the
+// engine; do not destroy it. Once per fixed step, after the behaviours' FixedUpdate, the world reads the
+// pose of every active collider from its transform (game code moves objects by setting transforms),
+// steps the rigid bodies, writes dynamic bodies back to their transforms and then reports triggers.
+//
+// Bodies. A collider with no Rigidbody on its object or on a parent is static (it may still be moved by
+// its transform). A kinematic Rigidbody follows its transform each fixed step; a dynamic one is moved by
+// the simulation (gravity, forces, contacts with non-trigger colliders) and writes its pose and
+// `velocity` back. A collider belongs to the nearest enabled Rigidbody on its object or a parent.
+//
+// Triggers. After each step, every pair of active colliders where at least one is a trigger and whose
+// shapes overlap (touching is not overlapping) is a contact. Pairs of colliders on the same object, or
+// attached to the same Rigidbody, never are; no Rigidbody is needed on either side. For a new contact each
+// side gets OnTriggerEnter, then OnTriggerStay in every later fixed step while it lasts, then one
+// OnTriggerExit when it ends. A "side" is every live (enabled, active) behaviour on the collider's object
+// and, when different, on the object of its attached Rigidbody; `other` is the collider of the other side.
+// Tag filtering is the game's: `other->CompareTag("Player")`.
+//
+// The leaving rule. A contact always ends with OnTriggerExit to each side that had OnTriggerEnter, and
+// `other` is always a live collider during the call:
+//  - a collider that is disabled, or whose object is deactivated, while in contact ends its contacts in the
+//    next fixed step (a side whose behaviours are inactive by then receives nothing);
+//  - a collider that is destroyed (alone or with its object) ends its contacts at once, in the end-of-frame
+//    flush that destroys it and before it is freed, so `other` may read as `destroyRequested()` there.
+// `other` is lent for the length of the call only: keep a Ref<Collider>, never the raw pointer.
+
+namespace platform {
+
+class PhysicsWorld;
+class Rigidbody;
+
+/// A rigid body: gives the colliders on its object and children one simulated body. Dynamic by default;
+/// kinematic bodies follow their transform. Changes to its fields take effect at the next fixed step.
+class Rigidbody : public Behaviour {
+public:
+    /// How AddForce reads its vector, as in the engine we imitate.
+    enum class ForceMode {
+        Force,          // newtons, over the next fixed step
+        Acceleration,   // metres per second squared, over the next fixed step, whatever the mass
+        Impulse,        // newton-seconds, at once
+        VelocityChange  // metres per second, at once, whatever the mass
+    };
+
+    /// Kilograms; a non-positive or non-finite mass is logged and treated as 1.
+    float mass = 1;
+    /// Linear drag per second: each fixed step scales the velocity by max(0, 1 - drag * dt).
+    float drag = 0;
+    /// Whether `Physics::gravity` pulls this body (dynamic bodies only).
+    bool useGravity = true;
+    /// World velocity in metres per second: written back after each fixed step, and game code may set it.
+    Vec3 velocity;
+
+    bool isKinematic() const { return kinematic_; }
+    /// A kinematic body is moved only by its transform and pushes dynamic bodies without being pushed.
+    void SetKinematic(bool kinematic) { kinematic_ = kinematic; }
+    /// Adds a force in newtons, applied over the next fixed step (ignored by kinematic bodies).
+    void AddForce(Vec3 force);
+    void AddForce(Vec3 force, ForceMode mode);
+    /// Moves the body to `position` (world) at the next fixed step, keeping its velocity; a kinematic
+    /// body sweeps there, so triggers and pushed bodies see the motion.
+    void MovePosition(Vec3 position);
+
+private:
+    friend class PhysicsWorld;
+    void OnEnable() final;
+    void OnDisable() final;
+    void OnDestroy() final;
+
+    bool kinematic_ = false;
+    Vec3 force_;         // newtons, cleared at each step
+    Vec3 acceleration_;  // mass-free part of the force
+    Vec3 impulse_;
+    Vec3 velocityChange_;
+    bool hasMoveTarget_ = false;
+    Vec3 moveTarget_;
+    std::uint64_t physicsId_ = 0;  // the world's handle; 0 while not registered
+};
+
+/// What a collider's shape is in its object's local units; the world scales it by the object's scale.
+struct ColliderShape {
+    enum class Kind { Box, Sphere, Capsule };
+    Kind kind = Kind::Box;
+    Vec3 size{1, 1, 1};   // box: full edge lengths
+    float radius = 0.5f;  // sphere and capsule
+    float height = 2;     // capsule: total height along local Y, caps included
+};
+
+/// Base of the collider shapes. Active while enabled and its object is active; see the top of this file
+/// for triggers and the leaving rule. Use BoxCollider, SphereCollider or CapsuleCollider.
+class Collider : public Behaviour {
+public:
+    /// A trigger reports contacts and never blocks bodies or ray casts.
+    bool isTrigger = false;
+    /// Shape centre in the object's local space.
+    Vec3 center;
+
+    /// The nearest enabled Rigidbody on this object or a parent; null for a static collider. Lent for
+    /// the length of one call.
+    Rigidbody* attachedRigidbody() const;
+    /// The shape in local units (before the object's scale).
+    virtual ColliderShape shape() const = 0;
+
+private:
+    friend class PhysicsWorld;
+    void OnEnable() final;
+    void OnDisable() final;
+    void OnDestroy() final;
+
+    std::uint64_t physicsId_ = 0;  // the world's handle; 0 while not registered
+};
+
+/// An axis-aligned box in its object's space; `size` is the full edge lengths.
+class BoxCollider : public Collider {
+public:
+    Vec3 size{1, 1, 1};
+    ColliderShape shape() const override { return {ColliderShape::Kind::Box, size, 0, 0}; }
+};
+
+/// A sphere; under a non-uniform scale it takes the largest axis.
+class SphereCollider : public Collider {
+public:
+    float radius = 0.5f;
+    ColliderShape shape() const override { return {ColliderShape::Kind::Sphere, {}, radius, 0}; }
+};
+
+/// A capsule along the object's Y axis; `height` includes both caps and is at least 2 * radius.
+class CapsuleCollider : public Collider {
+public:
+    float radius = 0.5f;
+    float height = 2;
+    ColliderShape shape() const override { return {ColliderShape::Kind::Capsule, {}, radius, height}; }
+};
+
+/// The result of a ray cast. `collider` is lent for the length of one call.
+struct RaycastHit {
+    Collider* collider = nullptr;
+    Vec3 point;
+    Vec3 normal;
+    float distance = 0;
+};
+
+/// Queries and settings of the current engine's physics world.
+struct Physics {
+    /// Pull on dynamic bodies with useGravity, in metres per second squared.
+    static inline Vec3 gravity{0, -9.81f, 0};
+    /// When true (the default) every query first reads the colliders' transforms, so it sees objects
+    /// moved since the last fixed step; false makes queries cheaper and read the last step's poses.
+    static inline bool autoSyncTransforms = true;
+
+    /// Nearest non-trigger collider hit by the ray within `maxDistance`, on a layer whose bit is set in
+    /// `layerMask` (bit n is GameObject::layer n). Colliders the ray starts inside are not hit; reaches
+    /// beyond 1e6 m are cut to it. Returns false (and leaves `hit` empty) on a miss; a zero or non-finite
+    /// direction is logged and misses.
+    static bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance = 1e6f,
+                        int layerMask = -1);
+    static bool Raycast(Vec3 origin, Vec3 direction, float maxDistance = 1e6f, int layerMask = -1);
+    /// As Raycast, ignoring the colliders of `ignore` and its children (a walker probing the ground under
+    /// itself).
+    static bool RaycastIgnoring(const GameObject* ignore, Vec3 origin, Vec3 direction, RaycastHit& hit,
+                                float maxDistance = 1e6f, int layerMask = -1);
+    /// Reads every active collider's pose from its transform now, as the fixed step does.
+    static void SyncTransforms();
+};
+
+}  // namespace platform

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "platform/math.h"
+#include "platform/object.h"
+#include "platform/ref.h"
+
+namespace platform {
+
+/// Named shader properties of a surface, as plain data copied by value (a renderer holds its own).
+/// Nothing is drawn; game code sets it and tests or the desktop window read it.
+struct Material {
+    /// Asset name, for logs and the desktop window.
+    std::string name;
+    /// Properties by shader name ("_Color", "_Blend", "_Tex"); the setters below write these.
+    std::map<std::string, Color> colors;
+    std::map<std::string, float> floats;
+    std::map<std::string, std::string> textures;
+
+    /// Sets a colour property.
+    void SetColor(std::string_view property, Color c) { colors[std::string(property)] = c; }
+    /// The colour property, or white when it was never set (a neutral tint).
+    Color GetColor(std::string_view property) const {
+        auto it = colors.find(std::string(property));
+        return it == colors.end() ? Color::White() : it->second;
+    }
+    /// Sets a float property.
+    void SetFloat(std::string_view property, float v) { floats[std::string(property)] = v; }
+    /// The float property, or 0 when it was never set.
+    float GetFloat(std::string_view property) const {
+        auto it = floats.find(std::string(property));
+        return it == floats.end() ? 0.0f : it->second;
+    }
+    /// Sets a texture property to an asset name.
+    void SetTexture(std::string_view property, std::string_view texture) {
+        textures[std::string(property)] = std::string(texture);
+    }
+    /// The texture asset name of the property, or empty when it was never set.
+    std::string GetTexture(std::string_view property) const {
+        auto it = textures.find(std::string(property));
+        return it == textures.end() ? std::string() : it->second;
+    }
+    /// True when the property was set as a colour, float or texture.
+    bool HasProperty(std::string_view property) const {
+        const std::string key(property);
+        return colors.count(key) || floats.count(key) || textures.count(key);
+    }
+    /// The main colour ("_Color"), read and set.
+    Color color() const { return GetColor("_Color"); }
+    void SetColor(Color c) { SetColor("_Color", c); }
+};
+
+/// Scene-wide lighting and sky. Statics: they outlive an engine, so tests reset them with Reset().
+struct RenderSettings {
+    /// The sky: "_Blend" (day/night mix), "_Rotation" (degrees), "_Tex" and "_Tex2" (the two skies).
+    static inline Material skybox;
+    /// Multiplier of the ambient light (1 = as authored).
+    static inline float ambientIntensity = 1;
+    /// Back to the start-up sky and ambient light.
+    static void Reset() {
+        skybox = Material{};
+        ambientIntensity = 1;
+    }
+};
+
+/// A light source, as data.
+class Light : public Component {
+public:
+    /// false: the light is off.
+    bool enabled = true;
+    /// Brightness multiplier and colour.
+    float intensity = 1;
+    Color color;
+};
+
+/// A viewpoint. `main` is the camera the game treats as the player's view; set it when building the
+/// scene. It reads null once that camera is destroyed.
+class Camera : public Component {
+public:
+    /// false: this camera renders nothing.
+    bool enabled = true;
+    /// Vertical field of view in degrees.
+    float fieldOfView = 60;
+    /// The player's view camera (a static: reset it, or let it go null with its camera, between tests).
+    static inline Ref<Camera> main;
+};
+
+/// Something drawn with a material of its own (a copy: changing one renderer's leaves others alone).
+class Renderer : public Component {
+public:
+    /// false: not drawn.
+    bool enabled = true;
+    /// This renderer's own material.
+    Material material;
+};
+
+}  // namespace platform

@@ -1,0 +1,230 @@
+#include "platform/sdk/sdk_registry.h"
+
+#include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/engine.h"
+#include "platform/log.h"
+
+namespace platform::sdk {
+
+// ---------------------------------------------------------------- settings
+
+namespace {
+
+void ReadString(const nlohmann::json& j, const char* key, std::string& out, std::string_view origin) {
+    auto it = j.find(key);
+    if (it == j.end()) return;
+    if (!it->is_string()) {
+        Log::Error("sdk settings " + std::string(origin) + ": \"" + key + "\" must be a text; ignored");
+        return;
+    }
+    out = it->get<std::string>();
+}
+
+}  // namespace
+
+SdkSettings SdkSettings::Parse(std::string_view json, std::string_view origin) {
+    SdkSettings s;
+    nlohmann::json j = nlohmann::json::parse(json, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        Log::Error("sdk settings " + std::string(origin) +
+                   " are not a JSON object; no ad units are configured");
+        return s;
+    }
+    ReadString(j, "maxSdkKey", s.maxSdkKey, origin);
+    ReadString(j, "maxInterstitialAdUnitId", s.maxInterstitialAdUnitId, origin);
+    ReadString(j, "maxRewardedAdUnitId", s.maxRewardedAdUnitId, origin);
+    ReadString(j, "maxBannerAdUnitId", s.maxBannerAdUnitId, origin);
+    ReadString(j, "maxMRecAdUnitId", s.maxMRecAdUnitId, origin);
+    ReadString(j, "maxAppOpenAdUnitId", s.maxAppOpenAdUnitId, origin);
+    ReadString(j, "admobBannerId", s.admobBannerId, origin);
+    ReadString(j, "admobInterstitialId", s.admobInterstitialId, origin);
+    ReadString(j, "admobRewardedId", s.admobRewardedId, origin);
+    ReadString(j, "admobAppOpenId", s.admobAppOpenId, origin);
+    ReadString(j, "adjustEventToken", s.adjustEventToken, origin);
+    ReadString(j, "appMetricaApiKey", s.appMetricaApiKey, origin);
+    if (auto it = j.find("admobTestDeviceIds"); it != j.end()) {
+        if (!it->is_array()) {
+            Log::Error("sdk settings " + std::string(origin) +
+                       ": \"admobTestDeviceIds\" must be a list; ignored");
+        } else {
+            for (const auto& id : *it) {
+                if (id.is_string())
+                    s.admobTestDeviceIds.push_back(id.get<std::string>());
+                else
+                    Log::Error("sdk settings " + std::string(origin) +
+                               ": a test device id is not a text; skipped");
+            }
+        }
+    }
+    if (auto it = j.find("simulatedAdSeconds"); it != j.end()) {
+        const double v = it->is_number() ? it->get<double>() : -1.0;
+        if (std::isfinite(v) && v >= 0.0 && v <= 600.0)
+            s.simulatedAdSeconds = static_cast<float>(v);
+        else
+            Log::Error("sdk settings " + std::string(origin) +
+                       ": \"simulatedAdSeconds\" must be a number of seconds from 0 to 600; using 2");
+    }
+    return s;
+}
+
+SdkSettings SdkSettings::Load(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        Log::Error("sdk settings " + file.string() + " cannot be read; no ad units are configured");
+        return {};
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return Parse(text.str(), file.string());
+}
+
+// ---------------------------------------------------------------- registry
+
+namespace {
+
+struct State {
+    std::unique_ptr<AnalyticsSink> analytics;
+    std::unique_ptr<AdNetwork> primaryAds;
+    std::unique_ptr<AdNetwork> secondAds;
+    std::unique_ptr<Toast> toast;
+    std::unique_ptr<RemoteConfigStore> gameConfig;
+    std::unique_ptr<RemoteConfigStore> appConfig;
+    SdkSettings settings;
+    Reachability reachability = Reachability::ReachableViaLocalAreaNetwork;
+    // Shared with the pump hook of the engine it sits in; expires when that engine (and its hooks) dies.
+    std::weak_ptr<void> hookAlive;
+    bool pumping = false;
+};
+
+State& S();
+
+void Fill(State& s, SdkServices services) {
+    s.analytics = services.analytics ? std::move(services.analytics) : std::make_unique<NullAnalyticsSink>();
+    s.primaryAds = services.primaryAds ? std::move(services.primaryAds)
+                                       : std::make_unique<SimulatedAdNetwork>("AppLovin");
+    s.secondAds =
+        services.secondAds ? std::move(services.secondAds) : std::make_unique<SimulatedAdNetwork>("Admob");
+    s.toast = services.toast ? std::move(services.toast) : std::make_unique<LogToast>();
+    s.gameConfig = std::make_unique<RemoteConfigStore>();
+    s.appConfig = std::make_unique<RemoteConfigStore>();
+    s.settings = std::move(services.settings);
+    s.reachability = Reachability::ReachableViaLocalAreaNetwork;
+}
+
+State& S() {
+    static State state = [] {
+        State s;
+        Fill(s, {});
+        return s;
+    }();
+    return state;
+}
+
+// Tests make a fresh engine each; the hook follows whichever engine is current.
+State& Hooked() {
+    State& s = S();
+    if (s.hookAlive.expired() && Engine::exists()) {
+        auto token = std::make_shared<char>(0);
+        s.hookAlive = token;
+        Engine::current().AddStageHook(FrameStage::AfterRoutines, nullptr, [token] { SdkRegistry::Pump(); });
+    }
+    return s;
+}
+
+}  // namespace
+
+void SdkRegistry::Install(SdkServices services) {
+    State& s = S();
+    if (s.pumping) {
+        Log::Error("SdkRegistry::Install called from inside an SDK answer; ignored");
+        return;
+    }
+    Fill(s, std::move(services));
+    Hooked();
+}
+
+void SdkRegistry::InstallFileBacked(const std::filesystem::path& saveFolder, SdkSettings settings) {
+    SdkServices services;
+    services.analytics = std::make_unique<FileAnalyticsSink>(saveFolder / "events.jsonl");
+    auto primary = std::make_unique<SimulatedAdNetwork>("AppLovin");
+    primary->adSeconds = settings.simulatedAdSeconds;
+    auto second = std::make_unique<SimulatedAdNetwork>("Admob");
+    second->adSeconds = settings.simulatedAdSeconds;
+    services.primaryAds = std::move(primary);
+    services.secondAds = std::move(second);
+    services.toast = std::make_unique<LogToast>();
+    services.settings = std::move(settings);
+    Install(std::move(services));
+}
+
+RecordingSdk SdkRegistry::InstallRecording(SdkSettings settings) {
+    RecordingSdk views;
+    SdkServices services;
+    auto analytics = std::make_unique<RecordingAnalyticsSink>();
+    auto primary = std::make_unique<SimulatedAdNetwork>("AppLovin");
+    auto second = std::make_unique<SimulatedAdNetwork>("Admob");
+    auto toast = std::make_unique<RecordingToast>();
+    views.analytics = analytics.get();
+    views.primaryAds = primary.get();
+    views.secondAds = second.get();
+    views.toast = toast.get();
+    services.analytics = std::move(analytics);
+    services.primaryAds = std::move(primary);
+    services.secondAds = std::move(second);
+    services.toast = std::move(toast);
+    services.settings = std::move(settings);
+    Install(std::move(services));
+    return views;
+}
+
+void SdkRegistry::Reset() {
+    Install({});
+}
+
+AnalyticsSink& SdkRegistry::analytics() {
+    return *Hooked().analytics;
+}
+AdNetwork& SdkRegistry::primaryAds() {
+    return *Hooked().primaryAds;
+}
+AdNetwork& SdkRegistry::secondAds() {
+    return *Hooked().secondAds;
+}
+Toast& SdkRegistry::toast() {
+    return *Hooked().toast;
+}
+RemoteConfigStore& SdkRegistry::gameConfig() {
+    return *Hooked().gameConfig;
+}
+RemoteConfigStore& SdkRegistry::appConfig() {
+    return *Hooked().appConfig;
+}
+const SdkSettings& SdkRegistry::settings() {
+    return S().settings;
+}
+Reachability SdkRegistry::reachability() {
+    return S().reachability;
+}
+void SdkRegistry::SetReachability(Reachability r) {
+    S().reachability = r;
+}
+
+void SdkRegistry::Pump() {
+    State& s = S();
+    if (s.pumping) return;
+    s.pumping = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{s.pumping};
+    s.primaryAds->Pump();
+    s.secondAds->Pump();
+    s.gameConfig->Pump();
+    s.appConfig->Pump();
+}
+
+}  // namespace platform::sdk

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/sdk/ad_network.h"
+#include "platform/sdk/analytics_sink.h"
+#include "platform/sdk/remote_config_store.h"
+#include "platform/sdk/toast.h"
+
+namespace platform::sdk {
+
+/// Ids and keys of the outside services. They are configuration, never code: the app reads them from
+/// data/sdk_settings.json; a missing file or field leaves the id empty (that format then stays unloaded).
+struct SdkSettings {
+    // Primary (mediation) network.
+    std::string maxSdkKey;
+    std::string maxInterstitialAdUnitId;
+    std::string maxRewardedAdUnitId;
+    std::string maxBannerAdUnitId;
+    std::string maxMRecAdUnitId;
+    std::string maxAppOpenAdUnitId;
+    // Second network.
+    std::string admobBannerId;
+    std::string admobInterstitialId;
+    std::string admobRewardedId;
+    std::string admobAppOpenId;
+    std::vector<std::string> admobTestDeviceIds;
+    // Attribution and the third analytics service.
+    std::string adjustEventToken;
+    std::string appMetricaApiKey;
+    // The desktop stand-in's ad length in real seconds.
+    float simulatedAdSeconds = 2.0f;
+
+    /// Parses the settings JSON; bad JSON or a field of the wrong type is logged with `origin` and that
+    /// part falls back to its default, so the game still starts.
+    static SdkSettings Parse(std::string_view json, std::string_view origin);
+    /// Reads and parses `file`; a missing or unreadable file is logged and gives the defaults.
+    static SdkSettings Load(const std::filesystem::path& file);
+};
+
+/// How the device reaches the network (the engine's reachability values).
+enum class Reachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+
+/// The outside services the app plugs in; a null member is replaced by the default stand-in.
+struct SdkServices {
+    std::unique_ptr<AnalyticsSink> analytics;
+    std::unique_ptr<AdNetwork> primaryAds;  // the mediation network
+    std::unique_ptr<AdNetwork> secondAds;   // the fallback network
+    std::unique_ptr<Toast> toast;
+    SdkSettings settings;
+};
+
+/// Raw views of a recording installation, for tests; valid until the next Install or Reset.
+struct RecordingSdk {
+    RecordingAnalyticsSink* analytics = nullptr;
+    SimulatedAdNetwork* primaryAds = nullptr;
+    SimulatedAdNetwork* secondAds = nullptr;
+    RecordingToast* toast = nullptr;
+};
+
+/// Process-wide home of the SDK stand-ins that the services facades call. The app installs file-backed
+/// ones once; each test installs recording ones after making its engine. Every accessor returns a live
+/// service (defaults when nothing was installed). References stay valid until the next Install or Reset,
+/// so never keep them across either. SDK answers are pumped once a frame in the current engine (after the
+/// routines), and re-attached by itself when a new engine appears.
+class SdkRegistry {
+public:
+    /// Replaces every service and the settings; both remote-config stores start empty again and
+    /// the reachability is reset to the local network.
+    static void Install(SdkServices services);
+    /// The running game: events appended to `saveFolder`/events.jsonl, self-driving simulated networks,
+    /// toasts in the log.
+    static void InstallFileBacked(const std::filesystem::path& saveFolder, SdkSettings settings);
+    /// Tests: recording sink and toast, scriptable simulated networks ("AppLovin" and "Admob").
+    static RecordingSdk InstallRecording(SdkSettings settings = {});
+    /// Back to the defaults (events dropped, self-driving networks, log toast).
+    static void Reset();
+
+    static AnalyticsSink& analytics();
+    static AdNetwork& primaryAds();
+    static AdNetwork& secondAds();
+    static Toast& toast();
+    /// The game-analytics service's remote configuration.
+    static RemoteConfigStore& gameConfig();
+    /// The app-analytics service's remote configuration.
+    static RemoteConfigStore& appConfig();
+    static const SdkSettings& settings();
+
+    static Reachability reachability();
+    static void SetReachability(Reachability r);
+
+    /// Delivers every due SDK answer now; the per-frame hook calls it, tests rarely need to.
+    static void Pump();
+};
+
+}  // namespace platform::sdk

@@ -1,0 +1,204 @@
+#include "progression/delivery_boy.h"
+
+#include <cmath>
+#include <string>
+
+#include "interface/ui_manager.h"
+#include "platform/engine.h"
+#include "platform/minimap.h"
+#include "platform/tween.h"
+#include "platform/walker.h"
+#include "progression/game_manager.h"
+#include "progression/global_constant.h"
+#include "progression/level_sequence_manager.h"
+#include "progression/order_manager.h"
+#include "progression/player_pickup_controller.h"
+#include "progression/prefs_manager.h"
+#include "progression/tutorial_manager.h"
+#include "services/adjust_tracking_manager.h"
+#include "services/analytics_manager.h"
+#include "vehicles/camera_manager.h"
+#include "vehicles/vehicle_manager.h"
+
+namespace courier {
+
+using platform::GameObject;
+using platform::Ref;
+using platform::Vec3;
+
+namespace {
+
+void SetActive(const Ref<GameObject>& object, bool on) {
+    if (object) object->SetActive(on);
+}
+
+GameObject* Player() { return GameManager::instance ? GameManager::instance->_Player.get() : nullptr; }
+
+/// Turns `body` about the vertical axis toward the on-foot player; standing on top of him keeps it.
+void FacePlayer(GameObject* body) {
+    GameObject* player = Player();
+    if (!body || !player) return;
+    Vec3 d = player->transform().position() - body->transform().position();
+    d.y = 0;
+    if (d.SqrMagnitude() > 0.001f) body->transform().SetRotation(platform::Quat::LookRotation(d));
+}
+
+void SetTutorialHint(Ref<GameObject> TutorialManager::*hint, bool on) {
+    if (TutorialManager::instance) SetActive(TutorialManager::instance.get()->*hint, on);
+}
+
+}  // namespace
+
+void DeliveryBoy::OnEnable() {
+    UiManager::BagPickupDeliveryBoy.Remove(this);
+    UiManager::BagPickupDeliveryBoy.Add(this, [this] { GiveBagToPlayer(); });
+}
+
+void DeliveryBoy::OnDisable() {
+    UiManager::BagPickupDeliveryBoy.Remove(this);
+    // A boy switched off or destroyed (a template replaced, restart, home) with the player in his trigger
+    // may never see the exit; the flag must not outlive him, or the next bag pick-up is swallowed.
+    if (OwnsPickFlag()) ReleasePickFlag();
+}
+
+void DeliveryBoy::OnDestroy() {
+    if (OwnsPickFlag()) ReleasePickFlag();
+}
+
+void DeliveryBoy::Update() { FacePlayer(_person.get()); }
+
+void DeliveryBoy::OnTriggerEnter(platform::Collider* other) {
+    if (!other || !other->CompareTag("Player")) return;
+    GlobalConstant::showPickupItemHand = true;
+    if (PrefsManager::GetTutorialStatus() == 0) SetTutorialHint(&TutorialManager::PickItemHand, true);
+    if (UiManager::instance) {
+        UiManager::instance->ShowPickUpHand();
+        UiManager::instance->PlayPickhandAnim();
+    }
+    canPickItem = true;
+    pickFlagOwner_ = this;
+    SetActive(SimpleZoneEffect, false);
+}
+
+void DeliveryBoy::OnTriggerExit(platform::Collider* other) {
+    if (!other || !other->CompareTag("Player")) return;
+    // Once the hand-over switched the trigger off, the physics layer reports the player as leaving; he
+    // has not walked away, and the hand-over's 1500 ms step ends his stay.
+    if (parcelTaken_) return;
+    if (UiManager::instance) UiManager::instance->HidePickUpHand();
+    SetTutorialHint(&TutorialManager::PickItemHand, false);
+    SetTutorialHint(&TutorialManager::ExitFromVehicleHand, false);
+    ReleasePickFlag();
+    SetActive(SimpleZoneEffect, true);
+}
+
+void DeliveryBoy::ReleasePickFlag() {
+    if (pickFlagOwner_ != nullptr && pickFlagOwner_ != this) return;
+    canPickItem = false;
+    pickFlagOwner_ = nullptr;
+}
+
+void DeliveryBoy::GiveBagToPlayer() {
+    if (!canPickItem) return;
+    // Every enabled boy hears the press; only the one the player stands at serves it.
+    if (pickFlagOwner_ != nullptr && !OwnsPickFlag()) return;
+    // One hand-over per press sequence: a second tap before it ends would report the pick-up twice.
+    if (handingOver_ || parcelTaken_) return;
+    handingOver_ = true;
+
+    SetActive(pickupPoint, false);
+    if (GameObject* player = Player()) {
+        const Vec3 here = transform().position();
+        const Vec3 look{here.x, player->transform().position().y, here.z};
+        Ref<DeliveryBoy> self = this;
+        platform::tweens::LookAt(player->transform(), look, 0.25f)->OnComplete([self] {
+            if (self) self->TakeParcel();
+        });
+    } else {
+        TakeParcel();
+    }
+    StartAsync(HandOverAsync());
+}
+
+void DeliveryBoy::TakeParcel() {
+    parcelTaken_ = true;
+    if (_collider) _collider->SetEnabled(false);
+    if (PlayerPickupController::instance) PlayerPickupController::instance->ParclePickedUpOnDeliveryBoy(_parcle.get());
+    if (platform::Transform* parent = transform().parent())
+        if (auto* marker = parent->gameObject()->GetComponent<platform::MapMarker>()) platform::Destroy(marker);
+    GlobalConstant::isItemInHand = true;
+    GlobalConstant::isAnythingInBag = true;
+}
+
+platform::Routine DeliveryBoy::HandOverAsync() {
+    co_await platform::Delay{500};
+    if (animator) animator->SetBool("parcle", false);
+    co_await platform::Delay{1000};
+
+    if (animator) animator->SetTrigger("walk");
+    if (_person && endPoint) {
+        const Vec3 end = endPoint->transform().position();
+        platform::tweens::Move(_person->transform(), end, 5.0f);
+        platform::tweens::LookAt(_person->transform(), end, 1.0f);
+    }
+    GameObject* player = Player();
+    GameObject* vehicle = VehicleManager::instance ? VehicleManager::instance->currentVehicle.get() : nullptr;
+    if (player && vehicle) {
+        const Vec3 v = vehicle->transform().position();
+        platform::tweens::LookAt(player->transform(), {v.x, player->transform().position().y, v.z}, 0.5f);
+    }
+    ChangeCamRotation(-20.0f);
+    ReleasePickFlag();
+    if (AnalyticsManager::instance)
+        AnalyticsManager::instance->SentNewDesignEvent("received_order_" + std::to_string(PrefsManager::TaskNumber()));
+    AdjustTrackingManager::received_order_count += 1;
+    if (LevelSequenceManager::instance) LevelSequenceManager::instance->OnItemPickedUp();
+    if (TutorialManager::instance && TutorialManager::instance->vehicleBagCollider)
+        TutorialManager::instance->vehicleBagCollider->SetEnabled(true);
+    if (UiManager::instance && UiManager::instance->waitingText_mobile)
+        UiManager::instance->waitingText_mobile->text = "Delivering";
+    DecideParclePick();
+    if (UiManager::instance) UiManager::instance->HideAllHands();
+    handingOver_ = false;
+}
+
+void DeliveryBoy::DecideParclePick() {
+    OrderManager* orders = OrderManager::instance.get();
+    if (!orders || !orders->currentOrderData || !UiManager::instance) return;
+    platform::Button* button = UiManager::instance->cameraButton.get();
+    if (!button) return;
+    const int type = static_cast<int>(orders->currentOrderData->_pickupType);
+    if (type >= 7 && type <= 10)
+        button->interactable = true;
+    else if (type >= 0 && type <= 6)
+        button->interactable = false;
+}
+
+float DeliveryBoy::RotateTowardsTarget(const platform::Transform& player, Vec3 target) {
+    const Vec3 d = target - player.position();
+    const float length = d.Magnitude();
+    const Vec3 direction = length > 1e-5f ? d / length : Vec3{};
+    float yaw = platform::Quat::LookRotation(direction).Yaw();
+    if (yaw < 0.0f) yaw += 360.0f;
+    if (yaw >= 360.0f) yaw -= 360.0f;
+    return yaw;
+}
+
+void DeliveryBoy::ChangeCamRotation(float value) {
+    platform::ThirdPersonCamera* camera =
+        CameraManager::instance ? CameraManager::instance->playerCamera.get() : nullptr;
+    GameObject* player = Player();
+    GameObject* vehicle = VehicleManager::instance ? VehicleManager::instance->currentVehicle.get() : nullptr;
+    if (!camera || !player || !vehicle) return;
+    const float target =
+        RotateTowardsTarget(player->transform(), vehicle->transform().position()) + offset.y + value;
+    Ref<platform::ThirdPersonCamera> cam = camera;
+    platform::tweens::To(
+        camera, [cam] { return cam ? cam->yaw : 0.0f; },
+        [cam](float yaw) {
+            if (cam) cam->yaw = yaw;
+        },
+        target, 0.5f);
+}
+
+}  // namespace courier

@@ -1,0 +1,27 @@
+#include "progression/game_manager.h"
+
+#include "interface/ui_manager.h"
+#include "platform/minimap.h"
+#include "progression/day_cycle_system.h"
+#include "progression/prefs_manager.h"
+
+namespace courier {
+
+void GameManager::Awake() { instance = this; }
+
+void GameManager::Start() {
+    if (PrefsManager::FirstLevelComplete() == 1 && _PlayerLine) _PlayerLine->SetActive(true);
+}
+
+void GameManager::ActiveHomePoint() {
+    ++activeHomePointCalls;
+    if (UiManager::instance && UiManager::instance->DayCycleSystem)
+        UiManager::instance->DayCycleSystem->StartNewDayButtonClicked();
+    ResetTarget();
+}
+
+void GameManager::ResetTarget() {
+    if (routes && _Player) routes->SetDestination(&_Player->transform());
+}
+
+}  // namespace courier

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/object.h"
+
+namespace platform {
+class Collider;  // platform/physics.h
+}
+
+namespace courier {
+
+/// The first-run tutorial: step panels shown one at a time and the hint objects other classes switch.
+/// The progression work completes it (joystick step, "ft_joystick", the bag trigger at start).
+class TutorialManager : public platform::Behaviour {
+public:
+    static inline platform::Ref<TutorialManager> instance;
+
+    std::vector<platform::Ref<platform::GameObject>> tutorialPanels;
+    int currentTutIndex = 0;
+
+    // ---- hint objects, switched directly by other classes ----
+    platform::Ref<platform::GameObject> AcceptOrderHand;
+    platform::Ref<platform::GameObject> VehicleBagArrow;
+    platform::Ref<platform::GameObject> EnterVehicleAgainToDeliverOrder;
+    platform::Ref<platform::GameObject> DeilverOrderToCustomer;
+    platform::Ref<platform::GameObject> TakeitemFromBagAndDeliver;
+    platform::Ref<platform::GameObject> StoreHand;
+    platform::Ref<platform::GameObject> EnterehicleHand;
+    platform::Ref<platform::GameObject> ExitFromVehicleHand;
+    platform::Ref<platform::GameObject> PickItemHand;
+    platform::Ref<platform::GameObject> PutItemInBag;
+    platform::Ref<platform::GameObject> DropItemInBag;
+    platform::Ref<platform::GameObject> BuyBagHand;
+    platform::Ref<platform::Collider> vehicleBagCollider;  // the bag's trigger, off on the first run
+    bool isJoyStickMove = false;
+
+    void Awake() override;
+    void Start() override;
+
+    /// First run only: hides every panel, then shows the panel at `currentTutIndex` and moves on.
+    void NextTutorial();
+    /// Every panel off, and the `PickItemHand` and `DropItemInBag` hints.
+    void hideAllPanels();
+};
+
+}  // namespace courier

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "tests/services/services_fixture.h"
+
+namespace courier::services_test {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::sdk::SdkRegistry;
+
+TEST(AppmetricaPayloadTest, PathBecomesNestedObjects) {
+    struct Case {
+        std::vector<std::string> path;
+        const char* payload;
+    };
+    const Case cases[] = {
+        {{"Max", "Interstitial", "accept_order", "Show"},
+         R"({"Max":{"Interstitial":{"accept_order":"Show"}}})"},
+        {{"Level_4", "pause_game"}, R"({"Level_4":"pause_game"})"},
+        {{"only"}, R"("only")"},
+        {{"Admob", "AppOpen", "", "Show"}, R"({"Admob":{"AppOpen":{"":"Show"}}})"},
+        {{"Max", "Rewarded", "a\"b", "Show"}, R"({"Max":{"Rewarded":{"a"b":"Show"}}})"},  // copied unescaped
+        {{}, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(AppmetricaAnalytics::BuildPayload(c.path), c.payload);
+}
+
+class AnalyticsManagerTest : public ServicesTest {};
+
+TEST_F(AnalyticsManagerTest, StartSendsGameOpenAndWakesTheThirdServiceAfterThreeAndAHalfSeconds) {
+    auto* am = Spawn<AnalyticsManager>("Analytics");
+    EXPECT_EQ(AnalyticsManager::instance.get(), am);
+    world.Step();
+    EXPECT_EQ(Names("design"), (std::vector<std::string>{"_gameopen"}));
+
+    AnalyticsManager::AppMetricaExtraEvent({"AB_Tests", "k", "v"});
+    world.Seconds(3.4f);
+    AnalyticsManager::AppMetricaExtraEvent({"AB_Tests", "k", "v"});
+    EXPECT_TRUE(sdk.analytics->OfKind("third").empty()) << "reports before activation are lost";
+    world.Seconds(0.2f);
+    AnalyticsManager::AppMetricaExtraEvent({"AB_Tests", "k", "v"});
+    auto third = sdk.analytics->OfKind("third");
+    ASSERT_EQ(third.size(), 1u);
+    EXPECT_EQ(third[0].name, "Extras");
+    EXPECT_EQ(third[0].params.at(0).second, R"({"AB_Tests":{"k":"v"}})");
+}
+
+TEST_F(AnalyticsManagerTest, ActivationWaitsOnGameTime) {
+    Spawn<AnalyticsManager>("Analytics");
+    world.Step();
+    world.e().SetTimeScale(0.0f);
+    world.Seconds(10.0f);
+    EXPECT_FALSE(AppmetricaAnalytics::IsInitialized);
+    world.e().SetTimeScale(1.0f);
+    world.Seconds(3.6f);
+    EXPECT_TRUE(AppmetricaAnalytics::IsInitialized);
+}
+
+TEST_F(AnalyticsManagerTest, NewestDispatcherWinsAndSurvivesSceneLoads) {
+    auto* first = Spawn<AnalyticsManager>("A1");
+    auto* second = Spawn<AnalyticsManager>("A2");
+    EXPECT_EQ(AnalyticsManager::instance.get(), second);
+    world.e().AddScene("empty", [](platform::Engine&) {});
+    world.e().LoadSceneNow(0);
+    world.Step();
+    EXPECT_EQ(AnalyticsManager::instance.get(), second);
+    EXPECT_NE(first->gameObject(), nullptr);
+}
+
+TEST_F(AnalyticsManagerTest, AdEventNameEndsInSeparatorForEmptyPlacement) {
+    AnalyticsManager::SendAdEvent("Admob", "AppOpen", "Show", "");
+    EXPECT_EQ(Names("ad"), (std::vector<std::string>{"Admob_AppOpen_Show_"}));
+}
+
+TEST_F(AnalyticsManagerTest, DesignAndProgressionEventsAppendJsonLinesToTheSaveFolder) {
+    const fs::path dir = fs::temp_directory_path() / "courier-analytics-manager-test";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    SdkRegistry::InstallFileBacked(dir, TestSettings());
+    auto* am = Spawn<AnalyticsManager>("Analytics");
+    world.Step();  // "_gameopen"
+    world.Seconds(1.0f);
+    am->SentNewDesignEvent("ft_joystick");
+    world.Step();
+    am->SentNewProgressionEvent("accepted_order_3");
+
+    std::ifstream in(dir / "events.jsonl");
+    std::vector<nlohmann::json> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0]["name"], "_gameopen");
+    EXPECT_EQ(lines[1]["kind"], "design");
+    EXPECT_EQ(lines[1]["name"], "ft_joystick");
+    EXPECT_EQ(lines[2]["kind"], "progression");
+    EXPECT_EQ(lines[2]["name"], "accepted_order_3");
+    EXPECT_NEAR(lines[1]["time"].get<double>(), world.e().realtimeSinceStartup() - 1.0 / 60, 1e-3);
+    EXPECT_EQ(lines[2]["frame"].get<std::int64_t>(), lines[1]["frame"].get<std::int64_t>() + 1);
+    for (const auto& l : lines) {
+        EXPECT_TRUE(l["time"].is_number());
+        EXPECT_TRUE(l["frame"].is_number_integer());
+    }
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace courier::services_test

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "interface/setting_controller.h"
+#include "platform/log.h"
+#include "progression/global_constant.h"
+#include "tests/support/world.h"
+#include "vehicles/mobile_phone_pick_up.h"
+#include "vehicles/skin_manager.h"
+#include "vehicles/vehicle_manager.h"
+
+namespace courier {
+namespace {
+
+using testing_support::World;
+
+struct VibrationCase {
+    bool saved;
+    float value;
+    bool plays;
+};
+
+class VibrationGateTest : public ::testing::TestWithParam<VibrationCase> {
+protected:
+    void SetUp() override { SettingController::vibrations.clear(); }
+    void TearDown() override { SettingController::vibrations.clear(); }
+};
+
+TEST_P(VibrationGateTest, PlaysOnlyWhenTheSavedSwitchIsExactlyOne) {
+    const VibrationCase c = GetParam();
+    World w;
+    if (c.saved) platform::PlayerPrefs::SetFloat("VibrationKey", c.value);
+    SettingController::PlayVibration(HapticTypes::LightImpact);
+    std::vector<HapticTypes> expected;
+    if (c.plays) expected.push_back(HapticTypes::LightImpact);
+    EXPECT_EQ(SettingController::vibrations, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, VibrationGateTest,
+                         ::testing::Values(VibrationCase{false, 0, true},  // fresh install: default 1
+                                           VibrationCase{true, 1.0f, true}, VibrationCase{true, 0.99f, false},
+                                           VibrationCase{true, 0.5f, false}, VibrationCase{true, 0.0f, false},
+                                           VibrationCase{true, 2.0f, false}));
+
+World SavedVehicle(int index) {
+    return World([index](platform::MemoryPrefsBackend& b) {
+        b.committed["SelectedVehicle"] = platform::PrefValue::Int(index);
+    });
+}
+
+class VehicleRosterTest : public ::testing::Test {
+protected:
+    void SetUp() override { GlobalConstant::ResetAll(); }
+    void TearDown() override { GlobalConstant::ResetAll(); }
+
+    /// A bicycle, a motorbike and a car, each with its rider phone; started.
+    void Build(World& w) {
+        {
+            platform::BuildScope scope(w.e());
+            auto* go = w.e().CreateObject("Vehicles");
+            vm = go->AddComponent<VehicleManager>();
+            vm->skinManager = w.e().CreateObject("Skin")->AddComponent<SkinManager>();
+            const VehicleType kinds[] = {VehicleType::Cycle, VehicleType::Motorcycle, VehicleType::Car};
+            for (VehicleType kind : kinds) {
+                auto* obj = w.e().CreateObject("Vehicle" + std::to_string(static_cast<int>(kind)));
+                obj->AddComponent<MobilePhonePickUp>();
+                vm->vehicle.push_back(Vehicle{"", kind, obj});
+                objs.push_back(obj);
+            }
+        }
+        w.Step();
+    }
+    int ActiveCount() const {
+        int n = 0;
+        for (auto* o : objs) n += o->activeSelf() ? 1 : 0;
+        return n;
+    }
+
+    VehicleManager* vm = nullptr;
+    std::vector<platform::GameObject*> objs;
+};
+
+TEST_F(VehicleRosterTest, StartsOnTheSavedVehicleWithItsKindFlagsAndPhone) {
+    World w = SavedVehicle(2);
+    Build(w);
+    EXPECT_EQ(vm->currentVehicle.get(), objs[2]);
+    EXPECT_EQ(ActiveCount(), 1);
+    EXPECT_TRUE(vm->isCar);
+    EXPECT_FALSE(vm->isCycle);
+    EXPECT_FALSE(GlobalConstant::isBikerActive);  // a car rider wears the cyclist look
+    EXPECT_EQ(vm->_mobilePhonePickUp.get(), objs[2]->GetComponent<MobilePhonePickUp>());
+}
+
+TEST_F(VehicleRosterTest, SelectingSwitchesTheOnlyActiveVehicleAndSavesTheChoice) {
+    World w;
+    Build(w);
+    EXPECT_TRUE(vm->isCycle);
+    vm->SelectVehicle(1);
+    EXPECT_EQ(vm->currentVehicle.get(), objs[1]);
+    EXPECT_EQ(ActiveCount(), 1);
+    EXPECT_FALSE(vm->isCycle);
+    EXPECT_FALSE(vm->isCar);
+    EXPECT_TRUE(GlobalConstant::isBikerActive);
+    EXPECT_EQ(w.SavedInt("SelectedVehicle", -1), 1);
+
+    vm->SelectVehicle(3);  // outside the roster: nothing changes
+    vm->SelectVehicle(-1);
+    EXPECT_EQ(vm->currentVehicle.get(), objs[1]);
+    EXPECT_EQ(w.SavedInt("SelectedVehicle", -1), 1);
+}
+
+TEST_F(VehicleRosterTest, ASavedIndexOutsideTheRosterFallsBackToTheFirstVehicleWithAnError) {
+    platform::LogCapture log;
+    World w = SavedVehicle(7);
+    Build(w);
+    EXPECT_EQ(vm->currentVehicle.get(), objs[0]);
+    EXPECT_TRUE(log.Contains("SelectedVehicle", platform::LogLevel::Error));
+}
+
+}  // namespace
+}  // namespace courier

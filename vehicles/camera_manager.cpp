@@ -1,0 +1,7 @@
+#include "vehicles/camera_manager.h"
+
+namespace courier {
+
+void CameraManager::Awake() { instance = this; }
+
+}  // namespace courier

@@ -1,0 +1,7 @@
+#include "vehicles/vehicle_camera_controller.h"
+
+namespace courier {
+
+void VehicleCameraController::Awake() { instance = this; }
+
+}  // namespace courier
