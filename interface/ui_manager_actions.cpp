@@ -1,7 +1,9 @@
 // The handlers of the HUD's buttons and the few callbacks that reach the HUD (delivered, failed, rewards).
 
 #include <cmath>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "interface/ui_manager.h"
 #include "platform/engine.h"

@@ -348,17 +348,19 @@ TEST_P(HudDeliverTest, DeliverGoesToTheCustomerOnlyWhenThereIsSomethingToDeliver
     EXPECT_EQ(TakeInterstitial(), c.ad ? "dropOffCustomer" : "");
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Deliver, HudDeliverTest,
     ::testing::Values(
-        //          name             seq    level  drop   pick   cust   asked  toast  ad
-        DeliverCase{"Deliverable", true, true, true, false, true, true, false, true},
-        DeliverCase{"PickPhase", true, true, true, true, true, false, true, true},
-        DeliverCase{"DropPointHidden", true, true, false, false, true, false, true, true},
-        DeliverCase{"NoLevel", true, false, true, false, true, false, true, true},
-        DeliverCase{"NoCustomer", true, true, true, false, false, false, false, false},
-        DeliverCase{"NoSequence", false, true, true, false, true, false, false, false}),
+        //          name               seq    level  drop   pick   cust   asked  toast  ad
+        DeliverCase{"Deliverable",     true,  true,  true,  false, true,  true,  false, true},
+        DeliverCase{"PickPhase",       true,  true,  true,  true,  true,  false, true,  true},
+        DeliverCase{"DropPointHidden", true,  true,  false, false, true,  false, true,  true},
+        DeliverCase{"NoLevel",         true,  false, true,  false, true,  false, true,  true},
+        DeliverCase{"NoCustomer",      true,  true,  true,  false, false, false, false, false},
+        DeliverCase{"NoSequence",      false, true,  true,  false, true,  false, false, false}),
     [](const ::testing::TestParamInfo<DeliverCase>& param) { return std::string(param.param.name); });
+// clang-format on
 
 TEST_F(HudTest, DeliverAdStaysOffWithItsSwitch) {
     Build({.tutorial = 1});

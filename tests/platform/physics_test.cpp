@@ -349,6 +349,7 @@ TEST_F(PhysicsTest, SceneLoadedNowFromInsideAnEnterKeepsMessagesPaired) {
     world.e().AddScene("Next", [](Engine&) {});
     BoxCollider* zone = Make("Zone", {0, 0, 0}, true);
     Listen(zone->gameObject())->onEnter = [](Collider* other) { other->engine().LoadSceneNow(0); };
+    Listen(zone->gameObject());  // after the loader: its object is gone by the time its turn comes
     Listen(Make<SphereCollider>("Visitor", {0, 0, 0})->gameObject());
     Step(3);
     EXPECT_EQ(log.Count("Zone", "enter"), 1);

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "game/autoplay.h"
+#include "game/gameplay_scene.h"
+#include "game/scenes.h"
+#include "interface/ui_manager.h"
+#include "platform/sdk/sdk_registry.h"
+#include "progression/global_constant.h"
+#include "progression/level_sequence_manager.h"
+#include "progression/order_manager.h"
+#include "tests/support/world.h"
+
+namespace courier {
+namespace {
+
+using testing_support::World;
+
+/// The shipped gameplay scene with a returning player's save, played by the autoplayer.
+class GameplayTest : public ::testing::Test {
+protected:
+    GameplayTest()
+        : w([](platform::MemoryPrefsBackend& save) { save.committed["tutorial"] = platform::PrefValue::Int(1); }) {}
+
+    void SetUp() override {
+        GlobalConstant::ResetAll();
+        sdk = platform::sdk::SdkRegistry::InstallRecording();
+        auto data = LoadGameData(DefaultDataFolder());
+        ASSERT_TRUE(data);
+        RegisterScenes(w.e(), std::make_shared<const GameData>(std::move(*data)));
+        w.e().LoadSceneNow(kGameplayScene);
+    }
+    void TearDown() override {
+        platform::sdk::SdkRegistry::Reset();
+        GlobalConstant::ResetAll();
+    }
+
+    bool Has(const std::vector<std::string>& names, const std::string& name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    }
+
+    World w;
+    platform::sdk::RecordingSdk sdk;
+};
+
+TEST_F(GameplayTest, TheFirstOfferComesTwoSecondsAfterTheSceneStarts) {
+    ASSERT_TRUE(UiManager::instance);
+    w.Seconds(1.9f);
+    EXPECT_FALSE(UiManager::instance->_OrderDetailCanvas->activeInHierarchy());
+    w.Seconds(0.2f);
+    EXPECT_TRUE(UiManager::instance->_OrderDetailCanvas->activeInHierarchy());
+    EXPECT_EQ(UiManager::instance->OrderText->text, "Accept the order");
+}
+
+TEST_F(GameplayTest, AutoplayDeliversThreeOrdersThroughTheButtons) {
+    auto* player = w.e().CreateObject("AutoPlayer")->AddComponent<AutoPlayer>();
+    player->deliveriesWanted = 3;
+    bool done = false;
+    player->onDone = [&done] { done = true; };
+    for (int i = 0; i < 60 * 300 && !done; ++i) w.Step();
+    ASSERT_TRUE(done) << "deliveries: " << player->deliveries();
+    w.Step();
+    EXPECT_EQ(w.SavedInt("taskStatus"), 4);
+    EXPECT_EQ(w.SavedInt("LEVEL"), 3);
+    EXPECT_EQ(w.SavedInt("TempTaskNumber", -1), 0);
+    EXPECT_EQ(w.SavedInt("Day"), 2);  // the third delivery ends the day when its result panel closes
+    EXPECT_GT(w.SavedInt("PlayerMoney"), 100);
+    auto progression = sdk.analytics->Names("progression");
+    auto design = sdk.analytics->Names("design");
+    EXPECT_TRUE(Has(progression, "accepted_order_1"));
+    EXPECT_TRUE(Has(design, "received_order_1"));
+    EXPECT_TRUE(Has(progression, "delivered_order_3"));
+    EXPECT_FALSE(Has(progression, "failed_order_1"));
+}
+
+TEST_F(GameplayTest, AnUnattendedOrderFailsAndTheSameTemplateReturns) {
+    w.Seconds(2.1f);
+    ASSERT_TRUE(UiManager::instance->_OrderDetailCanvas->activeInHierarchy());
+    ASSERT_TRUE(UiManager::instance->_OrderDetailCanvas->transform().Find("AcceptButton")->gameObject()
+                    ->GetComponent<platform::Button>()
+                    ->Press());
+    w.Seconds(61.0f);
+    auto progression = sdk.analytics->Names("progression");
+    EXPECT_TRUE(Has(progression, "failed_order_1"));
+    EXPECT_FALSE(GlobalConstant::orderAccpted);
+    w.Seconds(2.5f);
+    ASSERT_TRUE(LevelSequenceManager::instance->currentLevel);
+    EXPECT_EQ(LevelSequenceManager::instance->currentLevelIndex, 0);
+    EXPECT_EQ(platform::PlayerPrefs::GetInt("taskStatus", 1), 1);
+}
+
+}  // namespace
+}  // namespace courier
