@@ -1,5 +1,6 @@
 #include "game/game_data.h"
 
+#include "game/data_file.h"
 #include "game/order_records.h"
 #include "platform/log.h"
 
@@ -23,6 +24,12 @@ std::optional<GameData> LoadGameData(const std::filesystem::path& folder) {
     auto city = LoadCity(folder / "city.json");
     if (!city) return std::nullopt;
     data.city = std::move(*city);
+    DataFile links(folder / "links.json");
+    if (!links.ok()) return std::nullopt;
+    data.privacyPolicyUrl = links.String(links.root(), "links", "privacyPolicy", "", true);
+    data.developerPageUrl = links.String(links.root(), "links", "developerPage", "");
+    data.storePageUrl = links.String(links.root(), "links", "storePage", "");
+    if (!links.ok()) return std::nullopt;
     // The saved level index picks both a template and an order record at scene start.
     if (data.orders.size() < data.levels.size()) {
         platform::Log::Error((folder / "orders.json").string() + ": holds " + std::to_string(data.orders.size()) +

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "game/level_templates.h"
@@ -16,6 +17,8 @@ struct GameData {
     std::vector<OrderDataPtr> orders;
     std::vector<LevelTemplateData> levels;
     CityData city;
+    /// Web links the menu and panels open (settings, not literals in code).
+    std::string privacyPolicyUrl, developerPageUrl, storePageUrl;
 };
 
 /// Reads and checks every scene-data file in `folder`; nothing (with the problem logged) when any is

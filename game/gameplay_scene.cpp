@@ -274,6 +274,7 @@ void BuildGameplayScene(Engine& engine, const GameData& data) {
     // ---- the HUD ----
     GameObject* hud = b.Obj("HUD");
     auto* ui = hud->AddComponent<UiManager>();
+    ui->privacyPolicyUrl = data.privacyPolicyUrl;
     GameObject* phoneCanvas = b.Obj("Phone", hud);
     GameObject* offer = b.Obj("OrderDetailCanvas", phoneCanvas, false);
     GameObject* empty = b.Obj("EmptyDetailCanvas", phoneCanvas);

@@ -19,6 +19,7 @@ public:
     std::string FemaleThanku = "FemaleThanku";
     std::string cashCounterSound = "cashCounterSound";
     std::string buttonClickClip = "buttonClickClip";
+    std::string ConfettiSound = "ConfettiSound";  // the store's purchase confetti
 
     // ---- state ----
     float musicVolume = 1.0f;

@@ -21,18 +21,30 @@ namespace platform {
 
 namespace {
 
-btVector3 ToBt(const Vec3& v) { return {v.x, v.y, v.z}; }
-Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btVector3 ToBt(const Vec3& v) {
+    return {v.x, v.y, v.z};
+}
+Vec3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
 // A rotation for Bullet: normalised, and a degenerate (zero) quaternion reads as no rotation.
 btQuaternion ToBt(const Quat& q) {
     btQuaternion r(q.x, q.y, q.z, q.w);
     return r.length2() > 1e-12f ? r.normalized() : btQuaternion::getIdentity();
 }
-Quat FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+Quat FromBt(const btQuaternion& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
 
-bool Finite(float f) { return std::isfinite(f); }
-bool Finite(const Vec3& v) { return Finite(v.x) && Finite(v.y) && Finite(v.z); }
-bool Finite(const Quat& q) { return Finite(q.x) && Finite(q.y) && Finite(q.z) && Finite(q.w); }
+bool Finite(float f) {
+    return std::isfinite(f);
+}
+bool Finite(const Vec3& v) {
+    return Finite(v.x) && Finite(v.y) && Finite(v.z);
+}
+bool Finite(const Quat& q) {
+    return Finite(q.x) && Finite(q.y) && Finite(q.z) && Finite(q.w);
+}
 
 // Smallest half extent or radius a shape gets: a zero-sized collider still exists and can be hit.
 constexpr float kMinExtent = 1e-3f;
@@ -64,7 +76,9 @@ Rigidbody* NearestBody(const Collider* c) {
 }
 
 // Bitwise, so a NaN read twice is still "unchanged" and its error is logged once, not every step.
-bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+bool SameBits(float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
 
 }  // namespace
 
@@ -107,16 +121,17 @@ private:
 
     struct ColliderEntry {
         std::uint64_t id = 0;
-        Collider* collider = nullptr;  // valid while the entry exists: the entry goes in the collider's OnDestroy
-        bool active = false;           // enabled and in the worlds
+        // Valid while the entry exists: the entry goes in the collider's OnDestroy.
+        Collider* collider = nullptr;
+        bool active = false;  // enabled and in the worlds
         bool built = false;
         bool poseErrorLogged = false;
         ShapeKey key;
         btTransform pose = btTransform::getIdentity();
         std::unique_ptr<btCollisionShape> shape;       // for queries: sharp edges
         std::unique_ptr<btCollisionShape> solidShape;  // for the simulation: Bullet's margins
-        std::unique_ptr<btCollisionObject> query;  // in the query world while active
-        std::unique_ptr<btCollisionObject> solid;  // static non-trigger colliders: in the dynamics world
+        std::unique_ptr<btCollisionObject> query;      // in the query world while active
+        std::unique_ptr<btCollisionObject> solid;      // static non-trigger colliders: in the dynamics world
     };
 
     struct BodyChild {
@@ -153,8 +168,10 @@ private:
     // Only pairs that can be trigger contacts reach the pair cache, so the narrow phase stays small.
     struct TriggerPairFilter : btOverlapFilterCallback {
         bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-            auto* a = static_cast<ColliderEntry*>(static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
-            auto* b = static_cast<ColliderEntry*>(static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
+            auto* a = static_cast<ColliderEntry*>(
+                static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
+            auto* b = static_cast<ColliderEntry*>(
+                static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
             return a && b && CanTouch(*a, *b);
         }
     };
@@ -227,11 +244,12 @@ PhysicsWorld::PhysicsWorld()
       dynamicsDispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
       dynamicsBroadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
-      dynamics_(std::make_unique<btDiscreteDynamicsWorld>(dynamicsDispatcher_.get(), dynamicsBroadphase_.get(),
-                                                          solver_.get(), config_.get())),
+      dynamics_(std::make_unique<btDiscreteDynamicsWorld>(
+          dynamicsDispatcher_.get(), dynamicsBroadphase_.get(), solver_.get(), config_.get())),
       queryDispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
       queryBroadphase_(std::make_unique<btDbvtBroadphase>()),
-      query_(std::make_unique<btCollisionWorld>(queryDispatcher_.get(), queryBroadphase_.get(), config_.get())) {
+      query_(
+          std::make_unique<btCollisionWorld>(queryDispatcher_.get(), queryBroadphase_.get(), config_.get())) {
     query_->getPairCache()->setOverlapFilterCallback(&filter_);
     dynamics_->setGravity(btVector3(0, 0, 0));  // each body gets Physics::gravity itself
 }
@@ -292,8 +310,8 @@ PhysicsWorld::ShapeKey PhysicsWorld::KeyFor(const ColliderEntry& e) const {
     return key;
 }
 
-std::unique_ptr<btCollisionShape> PhysicsWorld::MakeShape(const ShapeKey& key, const Collider* owner, bool log,
-                                                          float boxMargin) const {
+std::unique_ptr<btCollisionShape> PhysicsWorld::MakeShape(const ShapeKey& key, const Collider* owner,
+                                                          bool log, float boxMargin) const {
     bool bad = false;
     auto clean = [&bad](float v) {
         if (!Finite(v) || v < 0) bad = true;
@@ -348,7 +366,8 @@ void PhysicsWorld::Rebuild(ColliderEntry& e, const ShapeKey& key) {
     e.shape = MakeShape(key, e.collider, true, kQueryMargin);
     e.query = std::make_unique<btCollisionObject>();
     e.query->setCollisionShape(e.shape.get());
-    e.query->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    e.query->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                               btCollisionObject::CF_NO_CONTACT_RESPONSE);
     e.query->setUserPointer(&e);
     if (!key.trigger && key.body == 0) {
         e.solid = std::make_unique<btCollisionObject>();
@@ -577,7 +596,8 @@ void PhysicsWorld::RefreshBody(BodyEntry& e, float dt) {
         // Bullet derives the kinematic velocity from the pose change, so pushed bodies feel the motion.
         body->setWorldTransform(pose);
     } else {
-        bool teleported = !e.hasWritten || !(position == e.writtenPosition) || !(rotation == e.writtenRotation);
+        bool teleported =
+            !e.hasWritten || !(position == e.writtenPosition) || !(rotation == e.writtenRotation);
         if (teleported) {
             body->setWorldTransform(pose);
             body->setInterpolationWorldTransform(pose);
@@ -588,7 +608,8 @@ void PhysicsWorld::RefreshBody(BodyEntry& e, float dt) {
         v += rb->velocityChange_ + rb->impulse_ / mass;
         body->setLinearVelocity(ToBt(v));
         body->applyCentralForce(ToBt(rb->force_ + rb->acceleration_ * mass));
-        body->setGravity(rb->useGravity && Finite(Physics::gravity) ? ToBt(Physics::gravity) : btVector3(0, 0, 0));
+        body->setGravity(rb->useGravity && Finite(Physics::gravity) ? ToBt(Physics::gravity)
+                                                                    : btVector3(0, 0, 0));
         body->activate(true);
     }
     rb->force_ = rb->acceleration_ = rb->impulse_ = rb->velocityChange_ = Vec3{};
@@ -769,7 +790,8 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
         int mask = -1;
         const GameObject* skip = nullptr;
         bool needsCollision(btBroadphaseProxy* proxy) const override {
-            auto* e = static_cast<ColliderEntry*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
+            auto* e = static_cast<ColliderEntry*>(
+                static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
             if (!e || !e->active || e->key.trigger) return false;
             GameObject* object = e->collider->gameObject();
             int layer = object->layer;
@@ -838,9 +860,13 @@ void Physics::SyncTransforms() {
 // ---------------------------------------------------------------------------------------------------------
 // Components
 
-Rigidbody* Collider::attachedRigidbody() const { return NearestBody(this); }
+Rigidbody* Collider::attachedRigidbody() const {
+    return NearestBody(this);
+}
 
-void Collider::OnEnable() { PhysicsWorld::For(engine(), true)->ColliderEnabled(this); }
+void Collider::OnEnable() {
+    PhysicsWorld::For(engine(), true)->ColliderEnabled(this);
+}
 
 void Collider::OnDisable() {
     if (PhysicsWorld* world = PhysicsWorld::For(engine(), false)) world->ColliderDisabled(this);
@@ -850,7 +876,9 @@ void Collider::OnDestroy() {
     if (PhysicsWorld* world = PhysicsWorld::For(engine(), false)) world->ColliderDestroyed(this);
 }
 
-void Rigidbody::AddForce(Vec3 force) { AddForce(force, ForceMode::Force); }
+void Rigidbody::AddForce(Vec3 force) {
+    AddForce(force, ForceMode::Force);
+}
 
 void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
     if (!Finite(force)) {
@@ -878,7 +906,9 @@ void Rigidbody::MovePosition(Vec3 position) {
     hasMoveTarget_ = true;
 }
 
-void Rigidbody::OnEnable() { PhysicsWorld::For(engine(), true)->BodyEnabled(this); }
+void Rigidbody::OnEnable() {
+    PhysicsWorld::For(engine(), true)->BodyEnabled(this);
+}
 
 void Rigidbody::OnDisable() {
     force_ = acceleration_ = impulse_ = velocityChange_ = Vec3{};

@@ -25,14 +25,16 @@
 // side gets OnTriggerEnter, then OnTriggerStay in every later fixed step while it lasts, then one
 // OnTriggerExit when it ends. A "side" is every live (enabled, active) behaviour on the collider's object
 // and, when different, on the object of its attached Rigidbody; `other` is the collider of the other side.
-// Tag filtering is the game's: `other->CompareTag("Player")`.
+// Tag filtering is the game's: `other->CompareTag("Player")`. Within a step, exits come first, then
+// enters, then stays.
 //
-// The leaving rule. A contact always ends with OnTriggerExit to each side that had OnTriggerEnter, and
-// `other` is always a live collider during the call:
+// The leaving rule. Every contact whose OnTriggerEnter a side was sent ends with one OnTriggerExit to that
+// side (to its behaviours live at that moment), and `other` is always a collider that is not yet freed:
 //  - a collider that is disabled, or whose object is deactivated, while in contact ends its contacts in the
-//    next fixed step (a side whose behaviours are inactive by then receives nothing);
+//    next fixed step; a side whose behaviours are inactive by then (the deactivated one) hears nothing;
 //  - a collider that is destroyed (alone or with its object) ends its contacts at once, in the end-of-frame
-//    flush that destroys it and before it is freed, so `other` may read as `destroyRequested()` there.
+//    flush that destroys it and before it is freed, so there `other` may read as `destroyRequested()`.
+//    This also covers a collider disabled and then destroyed before the next fixed step.
 // `other` is lent for the length of the call only: keep a Ref<Collider>, never the raw pointer.
 
 namespace platform {

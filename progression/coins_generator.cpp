@@ -1,32 +1,225 @@
 #include "progression/coins_generator.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
+#include "interface/sound_manager.h"
+#include "platform/engine.h"
+#include "platform/log.h"
 #include "progression/enhanced_store_manager.h"
 #include "progression/global_constant.h"
 #include "progression/prefs_manager.h"
 
 namespace courier {
 
-void CoinsGenerator::OnEnable() { instance = this; }
+// ---------------------------------------------------------------------------------------------------------
+// MoveCoins
 
-void CoinsGenerator::AddCash() {
-    ActiveCashParticles();
-    AnimateCashText();
+void MoveCoins::OnEnable() { _startPos = transform().position(); }
+
+void MoveCoins::Move(platform::Vec3 pos) {
+    if (flight_) flight_->Kill();
+    const platform::Vec3 from = transform().position();
+    flight_ = platform::tweens::To(
+        this, [] { return 0.0f; },
+        [this, from, pos](float t) {
+            const float k = behavior ? behavior(t) : t;
+            transform().SetPosition(platform::Vec3::Lerp(from, pos, k));
+        },
+        1.0f, Delay);
+    // The curve is the easing; the tween's own one would bend it a second time.
+    flight_->SetEase(platform::Ease::Linear).OnComplete([this] {
+        SetEnabled(false);
+        transform().SetPosition(_startPos);
+        transform().localScale = platform::Vec3::Zero();
+    });
 }
 
-void CoinsGenerator::AnimateCashText() { StartAsync(AnimateCashTextAsync()); }
+// ---------------------------------------------------------------------------------------------------------
+// Credit
 
-platform::Routine CoinsGenerator::AnimateCashTextAsync() {
+void CoinsGenerator::OnEnable() { instance = this; }
+
+void CoinsGenerator::CreditWallet(int amount) {
+    if (amount < 0) {
+        platform::Log::Error("CoinsGenerator: refused a negative reward of " + std::to_string(amount));
+        return;
+    }
+    if (EnhancedStoreManager* store = EnhancedStoreManager::instance.get()) {
+        store->AddMoney(amount);
+        return;
+    }
+    // Without a store the shown reward would vanish; the saved balance is what the next store loads.
+    platform::Log::Error("CoinsGenerator: no store in the scene; " + std::to_string(amount) +
+                         " credited to the saved balance");
+    PrefsManager::AddCash(amount);
+    platform::PlayerPrefs::Save();
+}
+
+int CoinsGenerator::pendingPayments() const {
+    return static_cast<int>(std::count_if(payments_.begin(), payments_.end(),
+                                          [](const Payment& p) { return !p.credited; }));
+}
+
+CoinsGenerator::Payment* CoinsGenerator::Find(std::uint64_t id) {
+    auto it = std::find_if(payments_.begin(), payments_.end(), [id](const Payment& p) { return p.id == id; });
+    return it == payments_.end() ? nullptr : &*it;
+}
+
+void CoinsGenerator::Settle(std::uint64_t id) {
+    Payment* p = Find(id);
+    if (!p) return;
+    const bool due = !p->credited;
+    const int amount = p->amount;
+    // Forget it before crediting: the wallet's money event may start another payment.
+    std::erase_if(payments_, [id](const Payment& q) { return q.id == id; });
+    if (due) CreditWallet(amount);
+}
+
+void CoinsGenerator::CreditOutstanding(const char* why) {
+    // Collect first: a credit raises the money event, whose listeners may hand over a new payment.
+    std::vector<int> due;
+    for (Payment& p : payments_) {
+        if (p.credited) continue;
+        p.credited = true;
+        due.push_back(p.amount);
+    }
+    for (int amount : due) {
+        platform::Debug::Log(std::string("CoinsGenerator: ") + why + ", credited " + std::to_string(amount) +
+                             " before its count-up ended");
+        CreditWallet(amount);
+    }
+}
+
+void CoinsGenerator::OnDestroy() {
+    CreditOutstanding("destroyed");
+    payments_.clear();
+}
+
+void CoinsGenerator::OnApplicationPause(bool paused) {
+    // A backgrounded app may be killed without another callback.
+    if (paused) CreditOutstanding("app paused");
+}
+
+void CoinsGenerator::OnApplicationQuit() { CreditOutstanding("quit"); }
+
+// ---------------------------------------------------------------------------------------------------------
+// Pipeline
+
+void CoinsGenerator::ActiveCashParticles() {
+    ++cashBursts;
+    coinReward.Invoke();
+}
+
+void CoinsGenerator::AddCash() { AddCash(GlobalConstant::CoinsToAdd); }
+
+void CoinsGenerator::AddCash(int amount) {
+    ActiveCashParticles();
+    AnimateCashText(amount);
+}
+
+void CoinsGenerator::AnimateCashText() { AnimateCashText(GlobalConstant::CoinsToAdd); }
+
+void CoinsGenerator::AnimateCashText(int amount) {
+    if (amount < 0) {
+        platform::Log::Error("CoinsGenerator: refused a negative reward of " + std::to_string(amount));
+        return;
+    }
+    const std::uint64_t id = ++nextPayment_;
+    payments_.push_back(Payment{id, amount, false});
+    if (!StartAsync(CountUpAsync(id)).running()) {
+        // Not awake yet or being destroyed: the count-up cannot run, the money must still arrive.
+        platform::Log::Error("CoinsGenerator: count-up could not start; crediting " + std::to_string(amount) +
+                             " at once");
+        Settle(id);
+    }
+}
+
+platform::Routine CoinsGenerator::CountUpAsync(std::uint64_t id) {
     co_await platform::Delay{textTime};
-    // Read now, after the wait: a payer that set the pending amount meanwhile is the one paid.
-    const int start = PrefsManager::GetCash();
-    const int credit = GlobalConstant::CoinsToAdd;
-    const int end = SaturatingAdd(start, credit);
-    if (Cashtext) Cashtext->text = std::to_string(start);
-    co_await platform::WaitForSeconds{0.2f};  // the count-up's length, in game time
-    if (Cashtext) Cashtext->text = std::to_string(end);
-    if (EnhancedStoreManager::instance) EnhancedStoreManager::instance->AddMoney(credit);
+    Payment* p = Find(id);
+    if (!p) co_return;
+    const int amount = p->amount;
+    // The label counts from the saved balance; when this payment is already in it, from before it.
+    const int saved = PrefsManager::GetCash();
+    const int start = p->credited ? SaturatingAdd(saved, -amount) : saved;
+    const int end = SaturatingAdd(start, amount);
+    AnimateText(start, end, kCountUpSeconds, Cashtext, false, amount, [this, id] { Settle(id); });
+}
+
+platform::TweenPtr CoinsGenerator::AnimateText(int startvalue, int EndValue, float Time,
+                                               platform::Ref<platform::Text> Compnent, bool /*playsound*/,
+                                               int /*newCoins*/, std::function<void()> onDone) {
+    // Progress 0..1 rather than the value itself: a float cannot hold every int near the top of the range.
+    const long long span = static_cast<long long>(EndValue) - startvalue;
+    auto show = [Compnent, startvalue, span](float t) {
+        if (!Compnent) return;
+        const long long value = startvalue + std::llround(static_cast<double>(span) * t);
+        Compnent->text = std::to_string(value);
+    };
+    show(0.0f);
+    auto tween = platform::tweens::To(this, [] { return 0.0f; }, show, 1.0f, Time);
+    if (onDone) tween->OnComplete(std::move(onDone));
+    return tween;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Icons and sounds
+
+void CoinsGenerator::Generate(platform::Transform* /*temp*/, int count) {
+    StartCoroutine(GenerateRoutine(&PollingArray, count, endingPosition));
+}
+
+void CoinsGenerator::AddEnergyOrFuel() {
+    StartCoroutine(GenerateRoutine(&PollingArrayEnergy, 1, EnergyendingPosition));
+}
+
+platform::Routine CoinsGenerator::GenerateRoutine(const std::vector<IconTemplate>* icons, int count,
+                                                  platform::Ref<platform::GameObject> target) {
+    if (count > static_cast<int>(icons->size())) {
+        platform::Log::Error("CoinsGenerator: " + std::to_string(count) + " icons asked for, " +
+                             std::to_string(icons->size()) + " templates; flying those");
+        count = static_cast<int>(icons->size());
+    }
+    for (int i = 0; i < count; ++i) {
+        const IconTemplate& make = (*icons)[static_cast<std::size_t>(i)];
+        MoveCoins* icon = nullptr;
+        if (make) {
+            // Placed under the generator before it wakes, so its start position is the placed one.
+            platform::BuildScope scope(engine());
+            if (platform::GameObject* go = make(engine())) {
+                go->transform().SetParent(&transform(), false);
+                icon = go->GetComponent<MoveCoins>();
+            }
+        }
+        if (icon && target) icon->Move(target->transform().position());
+        co_await wt;
+    }
+}
+
+void CoinsGenerator::CashParticleActivation() { StartAsync(CashParticleActivationAsync()); }
+
+platform::Routine CoinsGenerator::CashParticleActivationAsync() {
+    co_await platform::Delay{1000};
+    PlayCashSound();
+    for (auto& icon : cashParticlesList) {
+        if (!icon) continue;
+        icon->gameObject()->SetActive(true);
+        icon->SetEnabled(true);  // the last flight switched it off
+        if (endingPosition) icon->Move(endingPosition->transform().position());
+    }
+    co_await platform::Delay{1500};
+    HideCashParticles();
+}
+
+void CoinsGenerator::HideCashParticles() {
+    if (cashParticles) cashParticles->SetActive(false);
+}
+
+void CoinsGenerator::PlayCashSound() {
+    if (PrefsManager::GetSoundVolume() != 1.0f || !SoundManager::instance) return;
+    SoundManager::instance->PlaySfx(SoundManager::instance->cashCounterSound, 1.0f);
 }
 
 }  // namespace courier

@@ -1,5 +1,7 @@
 #include "progression/customer.h"
 
+#include "progression/character_helpers.h"
+
 #include "interface/sound_manager.h"
 #include "interface/ui_manager.h"
 #include "platform/engine.h"
@@ -22,28 +24,12 @@ using platform::Vec3;
 
 namespace {
 
-void SetActive(const Ref<GameObject>& object, bool on) {
-    if (object) object->SetActive(on);
-}
+using characters::FacePlayer;
+using characters::Player;
+using characters::SetActive;
+using characters::SetColliderEnabled;
+using characters::SetTutorialHint;
 
-void SetColliderEnabled(const Ref<platform::Collider>& collider, bool on) {
-    if (collider) collider->SetEnabled(on);
-}
-
-GameObject* Player() { return GameManager::instance ? GameManager::instance->_Player.get() : nullptr; }
-
-/// Turns `body` about the vertical axis toward the on-foot player; standing on top of him keeps it.
-void FacePlayer(GameObject* body) {
-    GameObject* player = Player();
-    if (!body || !player) return;
-    Vec3 d = player->transform().position() - body->transform().position();
-    d.y = 0;
-    if (d.SqrMagnitude() > 0.001f) body->transform().SetRotation(platform::Quat::LookRotation(d));
-}
-
-void SetTutorialHint(Ref<GameObject> TutorialManager::*hint, bool on) {
-    if (TutorialManager::instance) SetActive(TutorialManager::instance.get()->*hint, on);
-}
 
 void ShowJoystick(bool on) {
     if (!UiManager::instance || !UiManager::instance->joystick) return;
@@ -59,7 +45,8 @@ void Customer::OnEnable() {
     if (OrderManager::instance) {
         subscribedOrders_ = OrderManager::instance;
         subscribedOrders_->OnOrderFailed.Remove(this);
-        subscribedOrders_->OnOrderFailed.Add(this, [this](OrderData* record) { OrderFailedOnCustomer(record); });
+        subscribedOrders_->OnOrderFailed.Add(this,
+                                             [this](OrderData* record) { OrderFailedOnCustomer(record); });
     }
 }
 
@@ -69,7 +56,9 @@ void Customer::OnDisable() {
     subscribedOrders_ = nullptr;
 }
 
-void Customer::Update() { FacePlayer(_person.get()); }
+void Customer::Update() {
+    FacePlayer(_person.get());
+}
 
 void Customer::OnTriggerEnter(platform::Collider* other) {
     if (!other || !other->CompareTag("Player")) return;
@@ -137,7 +126,8 @@ void Customer::TakeParcel() {
     SetActive(pickupPoint, false);
     SetColliderEnabled(_collider, false);
     if (platform::Transform* parent = transform().parent())
-        if (auto* marker = parent->gameObject()->GetComponent<platform::MapMarker>()) platform::Destroy(marker);
+        if (auto* marker = parent->gameObject()->GetComponent<platform::MapMarker>())
+            platform::Destroy(marker);
     GlobalConstant::playerOnDropPoint = false;
     GlobalConstant::isItemInHand = false;
     GlobalConstant::isAnythingInBag = false;
@@ -159,26 +149,35 @@ void Customer::TakeParcel() {
 platform::Routine Customer::DropOffAsync() {
     co_await platform::Delay{400};
     if (canWalk) SetActive(_parcle, true);
-    Level* level = LevelSequenceManager::instance ? LevelSequenceManager::instance->currentLevel.get() : nullptr;
+    Level* level =
+        LevelSequenceManager::instance ? LevelSequenceManager::instance->currentLevel.get() : nullptr;
     if (level && SoundManager::instance) {
         switch (static_cast<int>(level->genderType)) {
-            case static_cast<int>(GenderType::male): SoundManager::instance->PlayMaleThanks(); break;
-            case static_cast<int>(GenderType::female): SoundManager::instance->PlayFemaleThanks(); break;
-            default: break;  // a voice the game has no clip for
+            case static_cast<int>(GenderType::male):
+                SoundManager::instance->PlayMaleThanks();
+                break;
+            case static_cast<int>(GenderType::female):
+                SoundManager::instance->PlayFemaleThanks();
+                break;
+            default:
+                break;  // a voice the game has no clip for
         }
     }
     co_await platform::Delay{500};
 
     if (PlayerPickupController::instance) PlayerPickupController::instance->RotatePlayer = true;
     if (canWalk) {
-        if (_person && endPoint) platform::tweens::LookAt(_person->transform(), endPoint->transform().position(), 1.0f);
+        if (_person && endPoint)
+            platform::tweens::LookAt(_person->transform(), endPoint->transform().position(), 1.0f);
         if (animator) animator->SetTrigger("walk");
-        if (_person && endPoint) platform::tweens::Move(_person->transform(), endPoint->transform().position(), 10.0f);
+        if (_person && endPoint)
+            platform::tweens::Move(_person->transform(), endPoint->transform().position(), 10.0f);
     }
     if (LevelSequenceManager::instance) LevelSequenceManager::instance->OnItemDelivered();
     if (UiManager::instance) {
         UiManager::instance->UpdateOrderText("Order Delivered!");
-        if (UiManager::instance->waitingText_mobile) UiManager::instance->waitingText_mobile->text = "Order Complete";
+        if (UiManager::instance->waitingText_mobile)
+            UiManager::instance->waitingText_mobile->text = "Order Complete";
     }
     droppingOff_ = false;
 }

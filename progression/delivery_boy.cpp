@@ -1,5 +1,7 @@
 #include "progression/delivery_boy.h"
 
+#include "progression/character_helpers.h"
+
 #include <cmath>
 #include <string>
 
@@ -28,24 +30,12 @@ using platform::Vec3;
 
 namespace {
 
-void SetActive(const Ref<GameObject>& object, bool on) {
-    if (object) object->SetActive(on);
-}
+using characters::FacePlayer;
+using characters::Player;
+using characters::SetActive;
+using characters::SetColliderEnabled;
+using characters::SetTutorialHint;
 
-GameObject* Player() { return GameManager::instance ? GameManager::instance->_Player.get() : nullptr; }
-
-/// Turns `body` about the vertical axis toward the on-foot player; standing on top of him keeps it.
-void FacePlayer(GameObject* body) {
-    GameObject* player = Player();
-    if (!body || !player) return;
-    Vec3 d = player->transform().position() - body->transform().position();
-    d.y = 0;
-    if (d.SqrMagnitude() > 0.001f) body->transform().SetRotation(platform::Quat::LookRotation(d));
-}
-
-void SetTutorialHint(Ref<GameObject> TutorialManager::*hint, bool on) {
-    if (TutorialManager::instance) SetActive(TutorialManager::instance.get()->*hint, on);
-}
 
 }  // namespace
 
@@ -65,7 +55,9 @@ void DeliveryBoy::OnDestroy() {
     if (OwnsPickFlag()) ReleasePickFlag();
 }
 
-void DeliveryBoy::Update() { FacePlayer(_person.get()); }
+void DeliveryBoy::Update() {
+    FacePlayer(_person.get());
+}
 
 void DeliveryBoy::OnTriggerEnter(platform::Collider* other) {
     if (!other || !other->CompareTag("Player")) return;
@@ -123,9 +115,11 @@ void DeliveryBoy::GiveBagToPlayer() {
 void DeliveryBoy::TakeParcel() {
     parcelTaken_ = true;
     if (_collider) _collider->SetEnabled(false);
-    if (PlayerPickupController::instance) PlayerPickupController::instance->ParclePickedUpOnDeliveryBoy(_parcle.get());
+    if (PlayerPickupController::instance)
+        PlayerPickupController::instance->ParclePickedUpOnDeliveryBoy(_parcle.get());
     if (platform::Transform* parent = transform().parent())
-        if (auto* marker = parent->gameObject()->GetComponent<platform::MapMarker>()) platform::Destroy(marker);
+        if (auto* marker = parent->gameObject()->GetComponent<platform::MapMarker>())
+            platform::Destroy(marker);
     GlobalConstant::isItemInHand = true;
     GlobalConstant::isAnythingInBag = true;
 }
@@ -150,7 +144,8 @@ platform::Routine DeliveryBoy::HandOverAsync() {
     ChangeCamRotation(-20.0f);
     ReleasePickFlag();
     if (AnalyticsManager::instance)
-        AnalyticsManager::instance->SentNewDesignEvent("received_order_" + std::to_string(PrefsManager::TaskNumber()));
+        AnalyticsManager::instance->SentNewDesignEvent("received_order_" +
+                                                       std::to_string(PrefsManager::TaskNumber()));
     AdjustTrackingManager::received_order_count += 1;
     if (LevelSequenceManager::instance) LevelSequenceManager::instance->OnItemPickedUp();
     if (TutorialManager::instance && TutorialManager::instance->vehicleBagCollider)

@@ -1,15 +1,45 @@
 #include "progression/get_rewarded.h"
 
+#include <algorithm>
+#include <string>
+
+#include "platform/log.h"
 #include "progression/coins_generator.h"
+#include "progression/global_constant.h"
 
 namespace courier {
 
-void GetRewarded::OnEnable() { StartAsync(PayAsync()); }
+void GetRewarded::OnEnable() {
+    // Taken now: a second payer before the pipeline runs must not change what this showing pays.
+    const std::uint64_t id = ++nextPayment_;
+    pending_.push_back(Payment{id, GlobalConstant::CoinsToAdd});
+    StartAsync(PayAsync(id));
+}
 
-platform::Routine GetRewarded::PayAsync() {
+void GetRewarded::OnDestroy() {
+    // The pipeline may be going down in the same teardown, so it cannot be trusted to finish a count-up.
+    auto left = std::move(pending_);
+    pending_.clear();
+    for (const Payment& p : left) {
+        platform::Debug::Log("GetRewarded: panel destroyed; credited " + std::to_string(p.amount) + " at once");
+        CoinsGenerator::CreditWallet(p.amount);
+    }
+}
+
+platform::Routine GetRewarded::PayAsync(std::uint64_t id) {
     co_await platform::Delay{cashActiveTime};
-    // The one credit of this activation; the pipeline reads the pending amount itself.
-    if (CoinsGenerator::instance) CoinsGenerator::instance->AddCash();
+    auto it = std::find_if(pending_.begin(), pending_.end(), [id](const Payment& p) { return p.id == id; });
+    if (it != pending_.end()) {
+        const int amount = it->amount;
+        pending_.erase(it);
+        if (CoinsGenerator* coins = CoinsGenerator::instance.get()) {
+            coins->AddCash(amount);
+        } else {
+            platform::Log::Error("GetRewarded: no coin pipeline in the scene; crediting " +
+                                 std::to_string(amount) + " without the count-up");
+            CoinsGenerator::CreditWallet(amount);
+        }
+    }
     co_await platform::Delay{paneloffTime};
     gameObject()->SetActive(false);
 }

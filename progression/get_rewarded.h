@@ -1,21 +1,38 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/object.h"
 #include "platform/routine.h"
 
 namespace courier {
 
-/// On the reward panel: each time the panel becomes active it pays the pending cash through the coin
-/// pipeline (one credit per activation) and hides the panel again.
+/// On the reward panel (`UiManager::GetRewardedPanel`). The payer writes `GlobalConstant::CoinsToAdd` and
+/// shows the panel; each activation takes that amount at once and, in real time, hands it to the coin
+/// pipeline 1000 ms later and hides the panel another 1000 ms later. An activation while an earlier one
+/// runs starts its own sequence. A payment not yet handed over when the panel is destroyed (scene change)
+/// goes straight into the wallet, so the "+x" the panel showed is never lost.
 class GetRewarded : public platform::Behaviour {
 public:
     int cashActiveTime = 1000;  // ms from activation to the coin pipeline
     int paneloffTime = 1000;    // ms from then to hiding the panel
 
     void OnEnable() override;
+    void OnDestroy() override;
+
+    /// Payments taken from activations and not yet handed to the coin pipeline.
+    int pendingPayments() const { return static_cast<int>(pending_.size()); }
 
 private:
-    platform::Routine PayAsync();
+    struct Payment {
+        std::uint64_t id;
+        int amount;
+    };
+    platform::Routine PayAsync(std::uint64_t id);
+
+    std::vector<Payment> pending_;
+    std::uint64_t nextPayment_ = 0;
 };
 
 }  // namespace courier

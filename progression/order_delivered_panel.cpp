@@ -162,7 +162,8 @@ void OrderDeliveredPanel::AdvanceDay() {
                              " is below 1; counting it as day 1 and opening no gift");
         day = 1;
     } else if (day <= kLastGiftDay && firebasecall::giftPanel) {
-        DayCompletePanels* gifts = GameManager::instance ? GameManager::instance->day_completePanels.get() : nullptr;
+        DayCompletePanels* gifts =
+            GameManager::instance ? GameManager::instance->day_completePanels.get() : nullptr;
         if (gifts) gifts->ActiveGiftPanel(day);
     }
     GlobalConstant::ShowGiftPanel = false;
@@ -179,6 +180,8 @@ void OrderDeliveredPanel::TestShowPanel() {
     ShowOrderDeliveredPanel(result);
 }
 
-void OrderDeliveredPanel::OnAdWatchedFailed() { platform::Debug::Log("Ad not available or cancelled"); }
+void OrderDeliveredPanel::OnAdWatchedFailed() {
+    platform::Debug::Log("Ad not available or cancelled");
+}
 
 }  // namespace courier

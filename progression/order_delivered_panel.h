@@ -14,11 +14,11 @@ namespace courier {
 /// double-it-with-an-ad button. The chosen amount becomes the pending cash. Closing it after the last
 /// delivery of a day advances the saved day counter "Day" (its only writer) and may open the day's gift.
 class OrderDeliveredPanel : public platform::Behaviour {
-public:
+  public:
     // ---- scene references ----
     platform::Ref<platform::GameObject> panelObject;
-    platform::Ref<platform::Text> incomeText, timeBonusText, ratingBonusText, totalIncomeText, doubleIncomeText,
-        continueIncomeText;
+    platform::Ref<platform::Text> incomeText, timeBonusText, ratingBonusText, totalIncomeText,
+        doubleIncomeText, continueIncomeText;
     platform::Ref<platform::Button> doubleIncomeButton, continueButton;
     std::vector<platform::Ref<platform::Image>> ratingStars;
     platform::Ref<platform::CanvasGroup> _canvasGroupDoubleBtn, _canvasGroupMissoutBtn;
@@ -53,7 +53,7 @@ public:
     void TestShowPanel();
     void OnAdWatchedFailed();
 
-private:
+  private:
     /// The rewarded grant for the result shown as number `showId`.
     void OnDoubleGranted(std::uint64_t showId);
     void AdvanceDay();

@@ -12,8 +12,8 @@ void PickupBag::OnEnable() {
 }
 
 void PickupBag::ActiveBox(PickupType type) {
-    platform::Ref<platform::GameObject>* models[] = {&furnitureBox, &Rack1,    &fish,        &bottlerack,
-                                                     &chair,        &fridge,   &sofa,        &PizzaBox,
+    platform::Ref<platform::GameObject>* models[] = {&furnitureBox, &Rack1,      &fish,   &bottlerack,
+                                                     &chair,        &fridge,     &sofa,   &PizzaBox,
                                                      &IceCreamBox,  &PremiumBox, &foodBox};
     for (auto* model : models)
         if (*model) (*model)->SetActive(false);

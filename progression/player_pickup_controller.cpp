@@ -30,7 +30,9 @@ void SetActive(const Ref<GameObject>& object, bool on) {
     if (object) object->SetActive(on);
 }
 
-GameObject* Player() { return GameManager::instance ? GameManager::instance->_Player.get() : nullptr; }
+GameObject* Player() {
+    return GameManager::instance ? GameManager::instance->_Player.get() : nullptr;
+}
 GameObject* VehicleBagObject() {
     return GameManager::instance ? GameManager::instance->_vhicleBag.get() : nullptr;
 }
@@ -58,7 +60,9 @@ void SetCameraButton(bool interactable) {
 
 }  // namespace
 
-void PlayerPickupController::Awake() { instance = this; }
+void PlayerPickupController::Awake() {
+    instance = this;
+}
 
 void PlayerPickupController::OnEnable() {
     // Joined here rather than once at start: OnDisable leaves them, and a controller switched off and on

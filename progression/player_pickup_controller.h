@@ -12,16 +12,16 @@ namespace courier {
 /// (animator layer 1), picks the one-hand or both-arms pose and keeps the camera-view button and the
 /// carried flags of the flag board in step. One per gameplay scene.
 class PlayerPickupController : public platform::Behaviour {
-public:
+  public:
     /// The scene's controller, set when it is created (no duplicate check).
     static inline platform::Ref<PlayerPickupController> instance;
 
     // ---- scene references ----
-    platform::Ref<platform::Animator> animator;                 // layer 1 is the carry layer
-    platform::Ref<platform::GameObject> _parcle;                // the parcel model the player carries
-    platform::Ref<platform::GameObject> _cycleHandPosition;     // hand anchor of the cyclist look
-    platform::Ref<platform::GameObject> _bikerHandPosition;     // hand anchor of the biker look
-    platform::Ref<platform::GameObject> furniturePickPoint;     // anchor for a both-arms parcel
+    platform::Ref<platform::Animator> animator;              // layer 1 is the carry layer
+    platform::Ref<platform::GameObject> _parcle;             // the parcel model the player carries
+    platform::Ref<platform::GameObject> _cycleHandPosition;  // hand anchor of the cyclist look
+    platform::Ref<platform::GameObject> _bikerHandPosition;  // hand anchor of the biker look
+    platform::Ref<platform::GameObject> furniturePickPoint;  // anchor for a both-arms parcel
 
     // ---- settings and state ----
     /// The current parcel is carried in one hand (set by DecideParclePick).
@@ -50,7 +50,7 @@ public:
     void OnOrderComplete(OrderData* record);
     void OnOrderFailed(OrderData* record);
 
-private:
+  private:
     platform::Routine ShowParcelAsync(platform::Ref<platform::GameObject> tempParcle);
     platform::Routine DropOffAsync();
     /// The take step of ParclePickedUp once the player faces the bag; `fromBag` is step A.

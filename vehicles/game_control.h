@@ -18,6 +18,10 @@ public:
 
     void Awake() override;
     void Start() override { driving = false; }
+
+    /// The store's forced dismount before it switches the player to another vehicle: asks to walk. The
+    /// vehicle work completes it (camera, seat, controls); the dismount itself finishes on a later frame.
+    void GetOutVehicleForcefully() { driving = false; }
 };
 
 }  // namespace courier

@@ -172,8 +172,8 @@ TEST_F(HudTest, CountersAndOrderTextShowWhatTheyAreGiven) {
 struct GateCase {
     const char* name;
     bool itemInHand, showDropoffHand, showPickupItemHand, onDropPoint;
-    void (UiManager::*op)();
-    platform::Ref<GameObject> UiManager::*shown;
+    void (*op)(UiManager&);
+    ObjectRef shown;
     bool expectShown;
 };
 
@@ -186,33 +186,36 @@ TEST_P(HudGateTest, ShowsOnlyThroughItsGate) {
     GlobalConstant::showDropoffHand = c.showDropoffHand;
     GlobalConstant::showPickupItemHand = c.showPickupItemHand;
     GlobalConstant::playerOnDropPoint = c.onDropPoint;
-    (hub->*c.op)();
+    c.op(*hub);
     EXPECT_EQ(On(hub->*c.shown), c.expectShown);
 }
 
+constexpr auto kPickHand = [](UiManager& u) { u.ShowPickUpHand(); };
+constexpr auto kDropHand = [](UiManager& u) { u.ShowDropOffHand(); };
+constexpr auto kCustomerHand = [](UiManager& u) { u.ShowDropHandCustomer(); };
+constexpr auto kEnterExit = [](UiManager& u) { u.ShowEnterExitBtn(); };
+constexpr ObjectRef kPick = &UiManager::PickUpHand;
+constexpr ObjectRef kDrop = &UiManager::DropOffHand;
+constexpr ObjectRef kCustomer = &UiManager::DropOffHandforCustomer;
+constexpr ObjectRef kButton = &UiManager::EnterExitBtn;
+
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Gates, HudGateTest,
-    ::testing::Values(GateCase{"PickHandOpen", false, false, true, false, &UiManager::ShowPickUpHand,
-                               &UiManager::PickUpHand, true},
-                      GateCase{"PickHandClosed", true, true, false, false, &UiManager::ShowPickUpHand,
-                               &UiManager::PickUpHand, false},
-                      GateCase{"DropHandBoth", true, true, false, false, &UiManager::ShowDropOffHand,
-                               &UiManager::DropOffHand, true},
-                      GateCase{"DropHandGateShut", true, false, true, false, &UiManager::ShowDropOffHand,
-                               &UiManager::DropOffHand, false},
-                      GateCase{"DropHandEmptyHand", false, true, true, false, &UiManager::ShowDropOffHand,
-                               &UiManager::DropOffHand, false},
-                      GateCase{"CustomerHandInHand", true, false, false, false,
-                               &UiManager::ShowDropHandCustomer, &UiManager::DropOffHandforCustomer, true},
-                      GateCase{"CustomerHandEmpty", false, true, true, false,
-                               &UiManager::ShowDropHandCustomer, &UiManager::DropOffHandforCustomer, false},
-                      GateCase{"EnterExitFree", false, true, true, false, &UiManager::ShowEnterExitBtn,
-                               &UiManager::EnterExitBtn, true},
-                      GateCase{"EnterExitItemInHand", true, true, true, false, &UiManager::ShowEnterExitBtn,
-                               &UiManager::EnterExitBtn, false},
-                      GateCase{"EnterExitOnDropPoint", false, true, true, true, &UiManager::ShowEnterExitBtn,
-                               &UiManager::EnterExitBtn, false}),
+    ::testing::Values(
+        //       name                   inHand dropGate pickGate onDrop op             shown      shows
+        GateCase{"PickHandOpen",         false, false,   true,    false, kPickHand,     kPick,     true},
+        GateCase{"PickHandClosed",       true,  true,    false,   false, kPickHand,     kPick,     false},
+        GateCase{"DropHandBoth",         true,  true,    false,   false, kDropHand,     kDrop,     true},
+        GateCase{"DropHandGateShut",     true,  false,   true,    false, kDropHand,     kDrop,     false},
+        GateCase{"DropHandEmptyHand",    false, true,    true,    false, kDropHand,     kDrop,     false},
+        GateCase{"CustomerHandInHand",   true,  false,   false,   false, kCustomerHand, kCustomer, true},
+        GateCase{"CustomerHandEmpty",    false, true,    true,    false, kCustomerHand, kCustomer, false},
+        GateCase{"EnterExitFree",        false, true,    true,    false, kEnterExit,    kButton,   true},
+        GateCase{"EnterExitItemInHand",  true,  true,    true,    false, kEnterExit,    kButton,   false},
+        GateCase{"EnterExitOnDropPoint", false, true,    true,    true,  kEnterExit,    kButton,   false}),
     [](const ::testing::TestParamInfo<GateCase>& param) { return std::string(param.param.name); });
+// clang-format on
 
 TEST_F(HudTest, EnterExitSpritesFollowTheVehicleKindEvenWhenTheButtonStaysHidden) {
     Build();

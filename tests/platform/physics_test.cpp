@@ -57,7 +57,8 @@ public:
 private:
     bool Record(const char* message, Collider* other) {
         if (!onlyTag.empty() && !other->CompareTag(onlyTag)) return false;
-        log->entries.push_back({name(), message, other->gameObject()->name, other->gameObject()->destroyRequested()});
+        log->entries.push_back(
+            {name(), message, other->gameObject()->name, other->gameObject()->destroyRequested()});
         return true;
     }
 };
@@ -111,8 +112,8 @@ TEST_F(PhysicsTest, EnterStayExitFollowTransformsAndTheGameFiltersTags) {
 
     player->transform().SetPosition({5, 0, 0});
     Step(3);
-    EXPECT_EQ(log.Of("Zone"), (std::vector<std::string>{"enter Player", "stay Player", "stay Player", "stay Player",
-                                                        "exit Player"}));
+    EXPECT_EQ(log.Of("Zone"), (std::vector<std::string>{"enter Player", "stay Player", "stay Player",
+                                                        "stay Player", "exit Player"}));
     EXPECT_EQ(log.Count("Player", "exit", "Zone"), 1);
     EXPECT_EQ(log.Count("Zone", "enter", "Crate"), 0);
 }
@@ -130,14 +131,29 @@ TEST(PhysicsShapes, OverlapFollowsShapeScaleRotationAndCentre) {
         {"sunk in the face", [](BoxCollider&) {}, {1.4f, 0, 0}, true},
         {"touching the face", [](BoxCollider&) {}, {1.5f, 0, 0}, false},
         {"clear of the face", [](BoxCollider&) {}, {1.6f, 0, 0}, false},
-        {"scaled zone", [](BoxCollider& b) { b.transform().localScale = {2, 2, 2}; }, {2.4f, 0, 0}, true},
+        {"scaled zone",
+         [](BoxCollider& b) {
+             b.transform().localScale = {2, 2, 2};
+         },
+         {2.4f, 0, 0},
+         true},
         {"unscaled misses there", [](BoxCollider&) {}, {2.4f, 0, 0}, false},
         {"rotated corner reaches",
          [](BoxCollider& b) { b.transform().localRotation = Quat::AngleAxis(45, Vec3::Up()); },
          {1.8f, 0, 0},
          true},
-        {"centre offset", [](BoxCollider& b) { b.center = {0, 3, 0}; }, {0, 3.5f, 0}, true},
-        {"centre offset leaves origin", [](BoxCollider& b) { b.center = {0, 3, 0}; }, {0, 0, 0}, false},
+        {"centre offset",
+         [](BoxCollider& b) {
+             b.center = {0, 3, 0};
+         },
+         {0, 3.5f, 0},
+         true},
+        {"centre offset leaves origin",
+         [](BoxCollider& b) {
+             b.center = {0, 3, 0};
+         },
+         {0, 0, 0},
+         false},
     };
     for (const OverlapCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -216,8 +232,8 @@ TEST_F(PhysicsTest, ReenabledColliderEntersAgain) {
     Step();
     visitor->SetEnabled(true);
     Step(2);
-    EXPECT_EQ(log.Of("Zone"), (std::vector<std::string>{"enter Visitor", "exit Visitor", "enter Visitor",
-                                                        "stay Visitor"}));
+    EXPECT_EQ(log.Of("Zone"),
+              (std::vector<std::string>{"enter Visitor", "exit Visitor", "enter Visitor", "stay Visitor"}));
 }
 
 TEST_F(PhysicsTest, TriggerFlagChangedWhileOverlappingIsNoticed) {
@@ -241,9 +257,9 @@ enum class Leave { DisableCollider, DeactivateObject, DestroyCollider, DestroyOb
 struct LeaveCase {
     const char* what;
     Leave how;
-    bool zoneLeaves;         // the trigger zone leaves; otherwise the visitor does
-    bool leaverHearsExit;    // the leaving side's own behaviour still gets the exit
-    bool destroyed;          // the exit comes in that frame's flush, while the leaver reads as present
+    bool zoneLeaves;       // the trigger zone leaves; otherwise the visitor does
+    bool leaverHearsExit;  // the leaving side's own behaviour still gets the exit
+    bool destroyed;        // the exit comes in that frame's flush, while the leaver reads as present
 };
 
 class LeavingRuleTest : public PhysicsTest, public ::testing::WithParamInterface<LeaveCase> {};
@@ -606,10 +622,20 @@ struct ShapeCase {
 
 TEST(PhysicsShapes, RaysMeetEveryShapeWhereItIs) {
     const std::vector<ShapeCase> cases = {
-        {"tall box", [](GameObject& o) { o.AddComponent<BoxCollider>()->size = {1, 2, 1}; }, 1},
-        {"box with a centre", [](GameObject& o) { o.AddComponent<BoxCollider>()->center = {0, 1, 0}; }, 1.5f},
+        {"tall box",
+         [](GameObject& o) {
+             o.AddComponent<BoxCollider>()->size = {1, 2, 1};
+         },
+         1},
+        {"box with a centre",
+         [](GameObject& o) {
+             o.AddComponent<BoxCollider>()->center = {0, 1, 0};
+         },
+         1.5f},
         {"box edges are sharp: a millimetre from the edge is still the top",
-         [](GameObject& o) { o.AddComponent<BoxCollider>()->center = {0.499f, 0, 0}; },
+         [](GameObject& o) {
+             o.AddComponent<BoxCollider>()->center = {0.499f, 0, 0};
+         },
          0.5f},
         {"box on its side",
          [](GameObject& o) {
@@ -628,8 +654,7 @@ TEST(PhysicsShapes, RaysMeetEveryShapeWhereItIs) {
              o.transform().localPosition = {0.3f, 0, 0.2f};
              o.AddComponent<SphereCollider>()->radius = 1;
          },
-         std::sqrt(0.87f),
-         Vec3(-0.3f, std::sqrt(0.87f), -0.2f)},
+         std::sqrt(0.87f), Vec3(-0.3f, std::sqrt(0.87f), -0.2f)},
         {"capsule: height includes the caps",
          [](GameObject& o) {
              auto* c = o.AddComponent<CapsuleCollider>();

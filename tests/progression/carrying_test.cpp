@@ -9,7 +9,7 @@ namespace courier::characters_test {
 namespace {
 
 class CarryingTest : public CharactersScene {
-public:
+  public:
     /// The parcel sits in the vehicle bag, the player stands away from every delivery boy.
     void ParcelInBag() {
         GlobalConstant::isAnythingInBag = true;
@@ -17,7 +17,8 @@ public:
         carried->SetActive(false);
     }
     int Listeners() const {
-        return static_cast<int>(UiManager::BagPickup.Has(carrier)) + static_cast<int>(UiManager::BagDropOff.Has(carrier)) +
+        return static_cast<int>(UiManager::BagPickup.Has(carrier)) +
+               static_cast<int>(UiManager::BagDropOff.Has(carrier)) +
                static_cast<int>(orders->OnOrderCompleted.Has(carrier)) +
                static_cast<int>(orders->OnOrderFailed.Has(carrier));
     }
@@ -141,11 +142,16 @@ TEST_F(CarryingTest, DecideParclePickAppliesTheRowOfTheParcelKind) {
         const char* anchor;
     };
     const Case cases[] = {
-        {0, false, "pickbox", false, false, "FurniturePoint"}, {1, false, "pickbox", false, false, "FurniturePoint"},
-        {2, false, "pickbox", false, false, "FurniturePoint"}, {3, false, "pickbox", false, false, "FurniturePoint"},
-        {4, false, "pickbox", false, false, "FurniturePoint"}, {5, false, "pickbox", false, false, "FurniturePoint"},
-        {6, true, "pickbox", false, false, "FurniturePoint"},  {7, false, "parcle", true, true, "CycleHand"},
-        {8, true, "parcle", true, true, "BikerHand"},          {9, false, "parcle", true, true, "CycleHand"},
+        {0, false, "pickbox", false, false, "FurniturePoint"},
+        {1, false, "pickbox", false, false, "FurniturePoint"},
+        {2, false, "pickbox", false, false, "FurniturePoint"},
+        {3, false, "pickbox", false, false, "FurniturePoint"},
+        {4, false, "pickbox", false, false, "FurniturePoint"},
+        {5, false, "pickbox", false, false, "FurniturePoint"},
+        {6, true, "pickbox", false, false, "FurniturePoint"},
+        {7, false, "parcle", true, true, "CycleHand"},
+        {8, true, "parcle", true, true, "BikerHand"},
+        {9, false, "parcle", true, true, "CycleHand"},
         {10, true, "parcle", true, true, "BikerHand"},
     };
     Build({.sequence = false});
@@ -289,14 +295,14 @@ TEST_F(CarryingTest, CompletionRoutesToThePlayer) {
 
 TEST_F(CarryingTest, PickupBagShowsTheOneModelOfTheOrder) {
     Build({.sequence = false});
-    const char* names[] = {"furnitureBox", "Rack1", "fish",     "bottlerack",  "chair",  "fridge",
+    const char* names[] = {"furnitureBox", "Rack1",    "fish",        "bottlerack", "chair",  "fridge",
                            "sofa",         "PizzaBox", "IceCreamBox", "PremiumBox", "foodBox"};
     GameObject* parcel = Hidden("ParcelObject");
     auto* box = parcel->AddComponent<PickupBag>();
     std::vector<GameObject*> models;
     for (const char* name : names) models.push_back(w.e().CreateObject(name, parcel));
-    Ref<GameObject>* fields[] = {&box->furnitureBox, &box->Rack1,      &box->fish,       &box->bottlerack,
-                                 &box->chair,        &box->fridge,     &box->sofa,       &box->PizzaBox,
+    Ref<GameObject>* fields[] = {&box->furnitureBox, &box->Rack1,      &box->fish,   &box->bottlerack,
+                                 &box->chair,        &box->fridge,     &box->sofa,   &box->PizzaBox,
                                  &box->IceCreamBox,  &box->PremiumBox, &box->foodBox};
     for (std::size_t i = 0; i < models.size(); ++i) *fields[i] = models[i];
 

@@ -92,7 +92,7 @@ struct CustomerSet {
 };
 
 class CharactersScene : public ::testing::Test {
-public:
+  public:
     static constexpr Vec3 kVehiclePosition{-5, 0, 0};
     static constexpr Vec3 kBagPosition{-4, 0, 0};
 
@@ -156,7 +156,8 @@ public:
             hub->_vhicleBag = bag;
             hub->routes = e.CreateObject("MinimapRoute")->AddComponent<platform::MinimapRoute>();
             gifts = e.CreateObject("DayCompletePanels")->AddComponent<DayCompletePanels>();
-            for (int day = 1; day <= 7; ++day) gifts->day_panels.emplace_back(Hidden("GiftDay" + std::to_string(day)));
+            for (int day = 1; day <= 7; ++day)
+                gifts->day_panels.emplace_back(Hidden("GiftDay" + std::to_string(day)));
             hub->day_completePanels = gifts;
 
             cameras = e.CreateObject("CameraManager")->AddComponent<CameraManager>();
@@ -245,7 +246,9 @@ public:
         panel = root->AddComponent<OrderDeliveredPanel>();
         panel->panelObject = e.CreateObject("Panel", root);
         GameObject* body = panel->panelObject.get();
-        auto text = [&](const char* name) { return e.CreateObject(name, body)->AddComponent<platform::Text>(); };
+        auto text = [&](const char* name) {
+            return e.CreateObject(name, body)->AddComponent<platform::Text>();
+        };
         panel->incomeText = text("Income");
         panel->timeBonusText = text("TimeBonus");
         panel->ratingBonusText = text("Rating");

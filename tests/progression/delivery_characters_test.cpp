@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -109,14 +110,14 @@ TEST_F(DeliveryBoyTest, RotateTowardsTargetGivesAYawInZeroTo360) {
         float yaw;
     };
     const Case cases[] = {
-        {{1, 0, 5}, 0.0f},         // ahead
-        {{4, 0, 1}, 90.0f},        // right
-        {{1, 0, -3}, 180.0f},      // behind
-        {{-2, 0, 1}, 270.0f},      // left, made positive
-        {{0, 0, 0}, 225.0f},       // behind-left
-        {{1, 7, 1}, 0.0f},         // straight up: no horizontal heading
-        {{1, 0, 1}, 0.0f},         // the same point
-        {{1.000001f, 0, 1}, 0.0f}, // closer than 1e-5: the zero direction
+        {{1, 0, 5}, 0.0f},          // ahead
+        {{4, 0, 1}, 90.0f},         // right
+        {{1, 0, -3}, 180.0f},       // behind
+        {{-2, 0, 1}, 270.0f},       // left, made positive
+        {{0, 0, 0}, 225.0f},        // behind-left
+        {{1, 7, 1}, 0.0f},          // straight up: no horizontal heading
+        {{1, 0, 1}, 0.0f},          // the same point
+        {{1.000001f, 0, 1}, 0.0f},  // closer than 1e-5: the zero direction
     };
     for (const Case& c : cases) {
         const float yaw = DeliveryBoy::RotateTowardsTarget(from->transform(), c.target);
@@ -153,7 +154,7 @@ TEST_F(DeliveryBoyTest, DecideParclePickSetsTheCameraButtonByParcelKind) {
         int type;
         bool before, after;
     };
-    const Case cases[] = {{0, true, false}, {6, true, false}, {7, false, true},
+    const Case cases[] = {{0, true, false},  {6, true, false}, {7, false, true},
                           {10, false, true}, {11, true, true}, {-1, false, false}};
     Build();
     for (const Case& c : cases) {
@@ -211,8 +212,12 @@ struct Removal {
     void (*remove)(CharactersScene&, BoySet&);
 };
 
+void PrintTo(const Removal& r, std::ostream* os) {
+    *os << r.name;
+}
+
 class PickFlagRemovalTest : public CharactersScene, public ::testing::WithParamInterface<Removal> {
-public:
+  public:
     static void DestroyTemplate(CharactersScene& s, BoySet&) { s.sequence->DestroyLevelOnRestart(); }
     static void SwitchOffPickPoint(CharactersScene&, BoySet& b) { b.pickPoint->SetActive(false); }
     static void DisableBoy(CharactersScene&, BoySet& b) { b.boy->SetEnabled(false); }
@@ -270,7 +275,7 @@ TEST_F(DeliveryBoyTest, TemplateDestroyedMidHandOverStopsItSafely) {
 // The customer
 
 class CustomerTest : public CharactersScene {
-protected:
+  protected:
     /// Picks up at the only boy and walks to the customer.
     void ToCustomer(Options o) {
         Build(o);
@@ -317,6 +322,10 @@ struct KindCase {
     bool oneHand;
 };
 
+void PrintTo(const KindCase& c, std::ostream* os) {
+    *os << "type " << static_cast<int>(c.type);
+}
+
 class ParcelKindTest : public CustomerTest, public ::testing::WithParamInterface<KindCase> {};
 
 TEST_P(ParcelKindTest, DropOffTimelineFollowsTheParcelKind) {
@@ -360,12 +369,14 @@ TEST_P(ParcelKindTest, DropOffTimelineFollowsTheParcelKind) {
     const Vec3 start = customer.person->transform().position();
     w.Seconds(3.0f);
     EXPECT_EQ(Near(customer.person->transform().position(), start, 0.01f), !c.oneHand);
-    EXPECT_FALSE(Near(customer.person->transform().position(), customer.endPoint->transform().position(), 0.1f))
+    EXPECT_FALSE(
+        Near(customer.person->transform().position(), customer.endPoint->transform().position(), 0.1f))
         << "the walk takes 10 s";
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ParcelKindTest,
-                         ::testing::Values(KindCase{PickupType::Pizza, true}, KindCase{PickupType::GeneralItem, true},
+                         ::testing::Values(KindCase{PickupType::Pizza, true},
+                                           KindCase{PickupType::GeneralItem, true},
                                            KindCase{PickupType::sofa, false},
                                            KindCase{PickupType::furnitureBox, false}),
                          [](const ::testing::TestParamInfo<KindCase>& param) {
@@ -376,6 +387,10 @@ struct VoiceCase {
     int gender;
     std::vector<std::string> clips;
 };
+
+void PrintTo(const VoiceCase& c, std::ostream* os) {
+    *os << "gender " << c.gender;
+}
 
 class VoiceTest : public CustomerTest, public ::testing::WithParamInterface<VoiceCase> {};
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,7 @@ OrderDeliveryResult Result(int base, int bonus, int stars, int total) {
 }
 
 class ResultPanelTest : public CharactersScene {
-public:
+  public:
     void SetUp() override {
         CharactersScene::SetUp();
         Build({.sequence = false});
@@ -63,7 +64,8 @@ TEST_F(ResultPanelTest, EarnedStarsAreYellowAndTheRestSwitchedOff) {
         for (int i = 0; i < 5; ++i) {
             const platform::Image& star = *panel->ratingStars[static_cast<std::size_t>(i)];
             EXPECT_EQ(star.enabled, i < stars) << "star " << i;
-            EXPECT_EQ(star.color, i < stars ? OrderDeliveredPanel::kStarColor : platform::Color(1, 1, 1, 0.3f));
+            EXPECT_EQ(star.color,
+                      i < stars ? OrderDeliveredPanel::kStarColor : platform::Color(1, 1, 1, 0.3f));
         }
     }
 }
@@ -166,6 +168,10 @@ struct LateGrant {
     bool showsAfter;                    // the panel still shows 2 s later
 };
 
+void PrintTo(const LateGrant& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class LateGrantTest : public ResultPanelTest, public ::testing::WithParamInterface<LateGrant> {};
 
 TEST_P(LateGrantTest, GrantPaysOnlyItsOwnResultOnShow) {
@@ -212,10 +218,15 @@ TEST_F(ResultPanelTest, GrantWithoutAnOrderManagerStillFadesAndCloses) {
 struct DayCase {
     int day;
     bool giftSwitch;
-    bool marker;    // the delivery was a day's last
-    int gift;       // gift panel opened, 0 for none
-    int dayAfter;   // saved "Day" after the close
+    bool marker;   // the delivery was a day's last
+    int gift;      // gift panel opened, 0 for none
+    int dayAfter;  // saved "Day" after the close
 };
+
+void PrintTo(const DayCase& c, std::ostream* os) {
+    *os << "day " << c.day << (c.giftSwitch ? ", gifts on" : ", gifts off")
+        << (c.marker ? ", day's last" : "");
+}
 
 class DayAdvanceTest : public CharactersScene, public ::testing::WithParamInterface<DayCase> {};
 

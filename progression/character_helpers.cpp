@@ -1,0 +1,33 @@
+#include "progression/character_helpers.h"
+
+#include "progression/game_manager.h"
+
+namespace courier::characters {
+
+using platform::GameObject;
+using platform::Ref;
+using platform::Vec3;
+
+void SetActive(const Ref<GameObject>& object, bool on) {
+    if (object) object->SetActive(on);
+}
+
+void SetColliderEnabled(const Ref<platform::Collider>& collider, bool on) {
+    if (collider) collider->SetEnabled(on);
+}
+
+GameObject* Player() { return GameManager::instance ? GameManager::instance->_Player.get() : nullptr; }
+
+void FacePlayer(GameObject* body) {
+    GameObject* player = Player();
+    if (!body || !player) return;
+    Vec3 d = player->transform().position() - body->transform().position();
+    d.y = 0;
+    if (d.SqrMagnitude() > 0.001f) body->transform().SetRotation(platform::Quat::LookRotation(d));
+}
+
+void SetTutorialHint(Ref<GameObject> TutorialManager::*hint, bool on) {
+    if (TutorialManager::instance) SetActive(TutorialManager::instance.get()->*hint, on);
+}
+
+}  // namespace courier::characters
