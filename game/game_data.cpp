@@ -24,6 +24,9 @@ std::optional<GameData> LoadGameData(const std::filesystem::path& folder) {
     auto city = LoadCity(folder / "city.json");
     if (!city) return std::nullopt;
     data.city = std::move(*city);
+    auto store = LoadStoreCatalogue(folder / "store_items.json");
+    if (!store) return std::nullopt;
+    data.store = std::move(*store);
     DataFile links(folder / "links.json");
     if (!links.ok()) return std::nullopt;
     data.privacyPolicyUrl = links.String(links.root(), "links", "privacyPolicy", "", true);

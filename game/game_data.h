@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/level_templates.h"
+#include "game/store_catalogue.h"
 #include "progression/order_data.h"
 
 namespace courier {
@@ -17,6 +18,7 @@ struct GameData {
     std::vector<OrderDataPtr> orders;
     std::vector<LevelTemplateData> levels;
     CityData city;
+    StoreCatalogue store;
     /// Web links the menu and panels open (settings, not literals in code).
     std::string privacyPolicyUrl, developerPageUrl, storePageUrl;
 };

@@ -1,5 +1,7 @@
 #include "game/gameplay_scene.h"
 
+#include <algorithm>
+
 #include "interface/sound_manager.h"
 #include "interface/ui_manager.h"
 #include "platform/animator.h"
@@ -16,7 +18,10 @@
 #include "progression/day_complete_panels.h"
 #include "progression/day_cycle_system.h"
 #include "progression/delivery_boy.h"
+#include "game/store_screen_scene.h"
+#include "progression/bag_manager.h"
 #include "progression/enhanced_store_manager.h"
+#include "progression/player_stats_manager.h"
 #include "progression/game_manager.h"
 #include "progression/get_rewarded.h"
 #include "progression/global_constant.h"
@@ -238,23 +243,47 @@ void BuildGameplayScene(Engine& engine, const GameData& data) {
     auto* camera = mainCamera->AddComponent<platform::Camera>();
     platform::Camera::main = camera;
 
-    // ---- the vehicle roster: one bicycle parked beside the start ----
-    GameObject* bike = b.At("Bicycle", data.city.vehicleStart);
-    bike->tag = "MyVehicle";
-    auto* props = bike->AddComponent<VehicleProps>();
-    props->_bag = b.Obj("BagAnchor", bike);
-    props->headLight = b.Obj("HeadLight", bike, false);
-    auto* phone = bike->AddComponent<MobilePhonePickUp>();
-    phone->MobilePhoneModel = b.Obj("Phone", bike);
-    GameObject* bag = b.Obj("VehicleBag", props->_bag.get());
-    auto* vehicleBag = bag->AddComponent<VehicleBag>();
-    vehicleBag->_parcle = b.Obj("BagParcel", bag, false);
-
+    // ---- the vehicle roster: one parked vehicle per store vehicle, in roster order; one is shown ----
+    std::vector<StoreItemDataPtr> rosterOrder = data.store.vehicles;
+    std::sort(rosterOrder.begin(), rosterOrder.end(),
+              [](const StoreItemDataPtr& x, const StoreItemDataPtr& y) {
+                  return x->vehicleManagerIndex < y->vehicleManagerIndex;
+              });
     GameObject* managers = b.Obj("Managers");
     auto* skin = b.Obj("SkinManager", managers)->AddComponent<SkinManager>();
     auto* roster = b.Obj("VehicleManager", managers)->AddComponent<VehicleManager>();
     roster->skinManager = skin;
-    roster->vehicle.push_back(Vehicle{"Bicycle", VehicleType::Cycle, bike});
+    GameObject* bike = nullptr;
+    GameObject* bag = nullptr;
+    for (const auto& record : rosterOrder) {
+        GameObject* v = b.At(record->itemName.c_str(), data.city.vehicleStart, nullptr, bike == nullptr);
+        v->tag = "MyVehicle";
+        auto* props = v->AddComponent<VehicleProps>();
+        props->_bag = b.Obj("BagAnchor", v);
+        props->headLight = b.Obj("HeadLight", v, false);
+        auto* riderPhone = v->AddComponent<MobilePhonePickUp>();
+        riderPhone->MobilePhoneModel = b.Obj("Phone", v);
+        riderPhone->isCycle = record->vehicleType() == VehicleType::Cycle;
+        roster->vehicle.push_back(Vehicle{record->itemName, record->vehicleType(), v});
+        if (!bike) {
+            bike = v;
+            // The one delivery bag rides on whichever vehicle is selected; it starts on the first.
+            bag = b.Obj("VehicleBag", props->_bag.get());
+        }
+    }
+    if (!bike) {  // a catalogue without vehicles is refused when loading; keep the scene whole regardless
+        bike = b.At("Bicycle", data.city.vehicleStart);
+        bike->tag = "MyVehicle";
+        bag = b.Obj("VehicleBag", bike);
+        roster->vehicle.push_back(Vehicle{"Bicycle", VehicleType::Cycle, bike});
+    }
+    auto* vehicleBag = bag->AddComponent<VehicleBag>();
+    vehicleBag->_parcle = b.Obj("BagParcel", bag, false);
+    auto* bagLook = bag->AddComponent<BagManager>();
+    bagLook->_bag = bag;
+    bagLook->_bagMaterial = bag->AddComponent<platform::Renderer>();
+    auto* phone = bike->GetComponent<MobilePhonePickUp>();
+
     auto* vehicleCamera = b.Obj("VehicleCamera", managers)->AddComponent<VehicleCameraController>();
     vehicleCamera->target = bike;
     auto* cameras = b.Obj("CameraManager", managers)->AddComponent<CameraManager>();
@@ -405,8 +434,26 @@ void BuildGameplayScene(Engine& engine, const GameData& data) {
     reward->AddComponent<GetRewarded>();
     auto* coins = cashBar->AddComponent<CoinsGenerator>();
     coins->Cashtext = b.Label("Cash", cashBar);
-    auto* store = b.Obj("Store", managers)->AddComponent<EnhancedStoreManager>();
+    GameObject* storeObject = b.Obj("Store", managers);
+    auto* store = storeObject->AddComponent<EnhancedStoreManager>();
     store->moneyText = ui->moneyText;
+    store->vehicleManager = roster;
+    store->bagManager = bagLook;
+    store->NoCashDialouge = ui->NoCashDialouge;
+    store->audioSource = storeObject->AddComponent<StoreAudioSource>();
+    store->storeCloseHand = b.Obj("StoreCloseHand", hud, false);
+    GameObject* congrats = panel("CongratulationPanel", "New vehicle unlocked!");
+    store->congratulation_panel = congrats;
+    store->vehicleImg = b.Obj("VehicleImage", congrats)->AddComponent<platform::Image>();
+    platform::Ref<GameObject> congratsRef(congrats);
+    b.NewButton("Continue", congrats, [ui, congratsRef] {
+        if (congratsRef) congratsRef->SetActive(false);
+        ui->ContinueVehicleCongrats();
+    });
+    ApplyStoreCatalogue(data.store, *store, bagLook);
+    BuildStoreScreen(engine, hud, store);
+    b.Obj("AdManager", managers)->AddComponent<SimpleAdManager>();
+    b.Obj("PlayerStats", managers)->AddComponent<PlayerStatsManager>();
 
     // ---- the result panel ----
     GameObject* resultRoot = b.Obj("ResultPanel", hud);
@@ -447,15 +494,23 @@ void BuildGameplayScene(Engine& engine, const GameData& data) {
     auto* clock = b.Obj("DayCycle", managers)->AddComponent<DayCycleSystem>();
     ui->DayCycleSystem = clock;
     auto* gifts = b.Obj("DayGifts", hud)->AddComponent<DayCompletePanels>();
-    for (int day = 1; day <= 7; ++day)
-        gifts->day_panels.push_back(panel(("GiftDay" + std::to_string(day)).c_str(), "A gift for your day"));
+    for (int day = 1; day <= 7; ++day) {
+        GameObject* gift = panel(("GiftDay" + std::to_string(day)).c_str(), "A gift for your day");
+        b.NewButton("TakeGift", gift, [gifts, day] { gifts->WatchVideoToUnlockReward(day); });
+        platform::Ref<GameObject> giftRef(gift);
+        b.NewButton("PassGift", gift, [gifts, giftRef] {
+            gifts->MissOutGift();
+            if (giftRef) giftRef->SetActive(false);
+        });
+        gifts->day_panels.push_back(gift);
+    }
     b.Obj("CheckInternet", managers)->AddComponent<CheckInternet>();
 
     // ---- the scene hub ----
     auto* hub = b.Obj("GameManager", managers)->AddComponent<GameManager>();
     hub->_Player = player;
     hub->_vhicleBag = bag;
-    hub->_MobilePhone = phone->MobilePhoneModel;
+    if (phone) hub->_MobilePhone = phone->MobilePhoneModel;
     hub->routes = route;
     hub->minimapItem = minimapRenderer;
     hub->day_completePanels = gifts;

@@ -77,7 +77,8 @@ std::optional<StoreCatalogue> LoadStoreCatalogue(const std::filesystem::path& fi
             if (index >= 0) {
                 auto& claimed = type == ItemType::Vehicle ? rosterIndices : bagIndices;
                 if (auto [it, fresh] = claimed.emplace(index, where); !fresh) {
-                    data.Fail(where, indexField, "index " + std::to_string(index) + " is already used by " + it->second);
+                    data.Fail(where, indexField,
+                              "index " + std::to_string(index) + " is already used by " + it->second);
                     return false;
                 }
             }
@@ -110,8 +111,9 @@ std::optional<StoreCatalogue> LoadStoreCatalogue(const std::filesystem::path& fi
     // The bag look is indexed by bag index; a gap would show an untextured bag.
     for (std::size_t i = 0; i < catalogue.bagTextures.size(); ++i) {
         if (!bagIndices.count(static_cast<int>(i))) {
-            data.Fail("", "bags", "no record has bagManagerIndex " + std::to_string(i) +
-                                      " although a higher index is used");
+            data.Fail(
+                "", "bags",
+                "no record has bagManagerIndex " + std::to_string(i) + " although a higher index is used");
             return std::nullopt;
         }
     }

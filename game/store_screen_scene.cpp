@@ -41,7 +41,9 @@ struct Parts {
     }
 };
 
-platform::Sprite Named(const char* name) { return platform::Sprite{name}; }
+platform::Sprite Named(const char* name) {
+    return platform::Sprite{name};
+}
 
 }  // namespace
 
@@ -101,7 +103,8 @@ void BuildStoreScreen(Engine& engine, GameObject* hudParent, EnhancedStoreManage
 
     // ---- the panel and its tabs ----
     GameObject* panel = nullptr;
-    if (platform::Transform* existing = hudParent->transform().Find("StorePanel")) panel = existing->gameObject();
+    if (platform::Transform* existing = hudParent->transform().Find("StorePanel"))
+        panel = existing->gameObject();
     if (!panel) panel = p.Obj("StorePanel", hudParent, false);
     store->storePanel = panel;
 

@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "interface/ui_manager.h"
+
+#include "progression/get_rewarded.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/tween.h"
@@ -340,6 +342,14 @@ void UiManager::ResetTutorialValuesOnOrderFailed() {
 
 void UiManager::UpdateCashPanel(int cash) {
     if (cashRewardText) cashRewardText->text = "+" + std::to_string(cash);
+    // A panel already on screen would not be activated again, and that payer would be lost: hand the
+    // pending amount to the showing panel instead.
+    if (GetRewardedPanel && GetRewardedPanel->activeInHierarchy()) {
+        if (auto* panel = GetRewardedPanel->GetComponent<GetRewarded>()) {
+            panel->Pay(GlobalConstant::CoinsToAdd);
+            return;
+        }
+    }
     SetActive(GetRewardedPanel, true);
 }
 

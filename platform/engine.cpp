@@ -645,24 +645,29 @@ bool Engine::Ready(RoutineState& s) const {
 }
 
 void Engine::RunRoutines() {
-    std::vector<std::shared_ptr<RoutineState>> snapshot = routines_;
-    for (auto& s : snapshot) {
+    // Walk by index over the routines that existed when the pass began: ones started meanwhile are appended
+    // and wait for the next pass, and nothing is erased until the pass ends. A shared handle is taken only
+    // for the routines that actually resume, which keeps a frame of many waiting routines cheap.
+    const std::size_t n = routines_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        RoutineState* s = routines_[i].get();
         if (s->finished) continue;
         if (s->ownerToken.expired()) {
-            StopRoutine(s);
+            StopRoutine(std::shared_ptr<RoutineState>(routines_[i]));
             continue;
         }
         // A child resumes its parent when it ends; the parent is resumed in its own turn.
         if (!Ready(*s)) continue;
+        std::shared_ptr<RoutineState> keep = routines_[i];
         if (++stepsThisFrame_ > maxStepsPerFrame) {
             Log::Error("Engine: too many routine steps in one frame; a routine is looping and was stopped");
-            StopRoutine(s);
+            StopRoutine(keep);
             continue;
         }
         if (s->wait.kind == RoutineWait::Kind::Child) s->wait.child.reset();
-        RunRoutineNow(s);
+        RunRoutineNow(keep);
     }
-    std::erase_if(routines_, [](const std::shared_ptr<RoutineState>& s) { return s->finished && !s->running; });
+    std::erase_if(routines_, [](const std::shared_ptr<RoutineState>& r) { return r->finished && !r->running; });
 }
 
 // ---------------------------------------------------------------- scenes

@@ -12,7 +12,7 @@ namespace courier {
 /// The look of the one delivery bag: the equipped bag's texture and size, applied 1 s (real time) after
 /// each switch, in the order the switches came.
 class BagManager : public platform::Behaviour {
-  public:
+public:
     static constexpr const char* kMainTexture = "_MainTex";
 
     platform::Ref<platform::GameObject> _bag;        // the bag model
@@ -27,7 +27,7 @@ class BagManager : public platform::Behaviour {
     /// the textures changes nothing; one outside the sizes changes the texture only.
     void ActiveNewBag(int index);
 
-  private:
+private:
     platform::Routine ActiveNewBagAsync(int index);
 };
 

@@ -16,7 +16,9 @@ namespace courier {
 // ---------------------------------------------------------------------------------------------------------
 // MoveCoins
 
-void MoveCoins::OnEnable() { _startPos = transform().position(); }
+void MoveCoins::OnEnable() {
+    _startPos = transform().position();
+}
 
 void MoveCoins::Move(platform::Vec3 pos) {
     if (flight_) flight_->Kill();
@@ -39,7 +41,9 @@ void MoveCoins::Move(platform::Vec3 pos) {
 // ---------------------------------------------------------------------------------------------------------
 // Credit
 
-void CoinsGenerator::OnEnable() { instance = this; }
+void CoinsGenerator::OnEnable() {
+    instance = this;
+}
 
 void CoinsGenerator::CreditWallet(int amount) {
     if (amount < 0) {
@@ -58,8 +62,8 @@ void CoinsGenerator::CreditWallet(int amount) {
 }
 
 int CoinsGenerator::pendingPayments() const {
-    return static_cast<int>(std::count_if(payments_.begin(), payments_.end(),
-                                          [](const Payment& p) { return !p.credited; }));
+    return static_cast<int>(
+        std::count_if(payments_.begin(), payments_.end(), [](const Payment& p) { return !p.credited; }));
 }
 
 CoinsGenerator::Payment* CoinsGenerator::Find(std::uint64_t id) {
@@ -102,7 +106,9 @@ void CoinsGenerator::OnApplicationPause(bool paused) {
     if (paused) CreditOutstanding("app paused");
 }
 
-void CoinsGenerator::OnApplicationQuit() { CreditOutstanding("quit"); }
+void CoinsGenerator::OnApplicationQuit() {
+    CreditOutstanding("quit");
+}
 
 // ---------------------------------------------------------------------------------------------------------
 // Pipeline
@@ -112,14 +118,18 @@ void CoinsGenerator::ActiveCashParticles() {
     coinReward.Invoke();
 }
 
-void CoinsGenerator::AddCash() { AddCash(GlobalConstant::CoinsToAdd); }
+void CoinsGenerator::AddCash() {
+    AddCash(GlobalConstant::CoinsToAdd);
+}
 
 void CoinsGenerator::AddCash(int amount) {
     ActiveCashParticles();
     AnimateCashText(amount);
 }
 
-void CoinsGenerator::AnimateCashText() { AnimateCashText(GlobalConstant::CoinsToAdd); }
+void CoinsGenerator::AnimateCashText() {
+    AnimateCashText(GlobalConstant::CoinsToAdd);
+}
 
 void CoinsGenerator::AnimateCashText(int amount) {
     if (amount < 0) {
@@ -159,7 +169,8 @@ platform::TweenPtr CoinsGenerator::AnimateText(int startvalue, int EndValue, flo
         Compnent->text = std::to_string(value);
     };
     show(0.0f);
-    auto tween = platform::tweens::To(this, [] { return 0.0f; }, show, 1.0f, Time);
+    auto tween = platform::tweens::To(
+        this, [] { return 0.0f; }, show, 1.0f, Time);
     if (onDone) tween->OnComplete(std::move(onDone));
     return tween;
 }
@@ -198,7 +209,9 @@ platform::Routine CoinsGenerator::GenerateRoutine(const std::vector<IconTemplate
     }
 }
 
-void CoinsGenerator::CashParticleActivation() { StartAsync(CashParticleActivationAsync()); }
+void CoinsGenerator::CashParticleActivation() {
+    StartAsync(CashParticleActivationAsync());
+}
 
 platform::Routine CoinsGenerator::CashParticleActivationAsync() {
     co_await platform::Delay{1000};

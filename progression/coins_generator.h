@@ -21,9 +21,9 @@ namespace courier {
 /// nothing at the place it was enabled at, ready for the next flight.
 class MoveCoins : public platform::Behaviour {
 public:
-    float Delay = 0.5f;                   // seconds of game time one flight takes (scene)
+    float Delay = 0.5f;                    // seconds of game time one flight takes (scene)
     std::function<float(float)> behavior;  // the flight's easing curve, 0..1 to 0..1; empty is linear
-    platform::Vec3 _startPos;             // world position taken each time the behaviour is enabled
+    platform::Vec3 _startPos;              // world position taken each time the behaviour is enabled
 
     void OnEnable() override;
 
@@ -87,8 +87,9 @@ public:
     /// The count-up tween: `Compnent` shows every value from `startvalue` to `EndValue` over `Time` s of
     /// game time; `onDone` runs when it reaches the end (never if this pipeline is destroyed first).
     /// `playsound` and `newCoins` are not used.
-    platform::TweenPtr AnimateText(int startvalue, int EndValue, float Time, platform::Ref<platform::Text> Compnent,
-                                   bool playsound, int newCoins, std::function<void()> onDone = nullptr);
+    platform::TweenPtr AnimateText(int startvalue, int EndValue, float Time,
+                                   platform::Ref<platform::Text> Compnent, bool playsound, int newCoins,
+                                   std::function<void()> onDone = nullptr);
 
     /// Puts `amount` into the wallet and saves it: through the scene's store when there is one, else
     /// (logged) straight into the saved "PlayerMoney", which the store loads when it starts.

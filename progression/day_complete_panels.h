@@ -19,7 +19,7 @@ public:
     static constexpr int kDay7Cash = 2000;
 
     std::vector<platform::Ref<platform::GameObject>> day_panels;  // panel n at position n - 1 (scene)
-    int temprewardNum = 0;  // the day whose gift was last asked for
+    int temprewardNum = 0;                                        // the day whose gift was last asked for
 
     /// Shows the gift panel of day `panelNum` (1..7); another number is logged and shows nothing.
     void ActiveGiftPanel(int panelNum);

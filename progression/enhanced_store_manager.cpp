@@ -283,18 +283,10 @@ platform::Routine EnhancedStoreManager::SwitchVehicleWhenOffRoutine() {
 
 void EnhancedStoreManager::UnequipCurrentItem(ItemType type) {
     std::string& equipped = EquippedId(type);
-    if (StoreItemPtr item = FindItem(equipped)) {
-        Trial& trial = trials_[Slot(type)];
-        if (trial.item == item) {
-            // Something else equipped over a tried item ends that trial: the item was never the player's,
-            // and nothing is put back over the new choice.
-            StopCoroutine(trial.routine);
-            trial = Trial{};
-            item->currentState = ItemState::NotOwned;
-        } else {
-            item->currentState = ItemState::Owned;
-        }
-    }
+    // Something else equipped over a tried item ends that trial: the item was never the player's, and
+    // nothing is put back over the new choice.
+    if (StoreItemPtr item = FindItem(equipped))
+        item->currentState = StopTrial(item) ? ItemState::NotOwned : ItemState::Owned;
     equipped.clear();
 }
 
@@ -304,7 +296,7 @@ void EnhancedStoreManager::Equip(const StoreItemPtr& item) {
     EquippedId(item->itemType) = item->id;
 }
 
-bool EnhancedStoreManager::KeepTriedItem(const StoreItemPtr& item) {
+bool EnhancedStoreManager::StopTrial(const StoreItemPtr& item) {
     if (!item) return false;
     Trial& trial = trials_[Slot(item->itemType)];
     if (trial.item != item) return false;
@@ -336,10 +328,7 @@ std::string EnhancedStoreManager::GetVehicleName(int index) const {
 }
 
 void EnhancedStoreManager::ResetAllItems() {
-    for (Trial& trial : trials_) {
-        StopCoroutine(trial.routine);
-        trial = Trial{};
-    }
+    for (const Trial& trial : trials_) StopTrial(StoreItemPtr(trial.item));
     for (auto* list : {&vehicleItems, &bagItems})
         for (std::size_t i = 0; i < list->size(); ++i)
             (*list)[i]->currentState = i == 0 ? ItemState::Owned : ItemState::NotOwned;
@@ -422,7 +411,7 @@ void EnhancedStoreManager::ConfirmAdPurchase(const StoreItemPtr& item) {
 void EnhancedStoreManager::CompleteAdPurchase(const StoreItemPtr& item) {
     if (!item) return;
     // Won during its own trial: the player keeps the item as it is, equipped.
-    KeepTriedItem(item);
+    StopTrial(item);
     if (item->itemType == ItemType::Bag) {
         Equip(item);
         ShowCongratulation(item);
@@ -433,10 +422,8 @@ void EnhancedStoreManager::CompleteAdPurchase(const StoreItemPtr& item) {
     } else {
         Equip(item);
         SwitchTo(item);
-        if (vehicleImg) vehicleImg->sprite = item->congrats_itemSprite;
         AdjustTrackingManager::store_ride_rewarded_count += 1;
-        SetActive(congratulation_panel, true);
-        Invoke("PlayConfettiSound", delyTime, [this] { PlayConfettiSound(); });
+        ShowCongratulation(item);
         DesignEvent("rv_vehicle_unlock_" + item->name);
     }
     SavePlayerData();
@@ -546,7 +533,7 @@ bool EnhancedStoreManager::UnlockVehicleByIndex(int vehicleIndex, bool autoEquip
     }
     StoreItemPtr item = vehicleItems[static_cast<std::size_t>(vehicleIndex)];
     // A gift of the vehicle on trial makes it the player's for good, as it is, equipped.
-    const bool wasTried = KeepTriedItem(item);
+    const bool wasTried = StopTrial(item);
     if (!wasTried && !item->IsNotOwned()) {
         platform::Debug::LogWarning(platform::Format("Vehicle '{0}' at index {1} is already owned/equipped.",
                                                      item->name, vehicleIndex));
@@ -580,7 +567,7 @@ bool EnhancedStoreManager::UnlockVehicleByIndex(int vehicleIndex, bool autoEquip
 int EnhancedStoreManager::UnlockList(const std::vector<StoreItemPtr>& items, const std::string& eventPrefix) {
     int unlocked = 0;
     for (const StoreItemPtr& item : items) {
-        const bool wasTried = KeepTriedItem(item);
+        const bool wasTried = StopTrial(item);
         if (!wasTried && !item->IsNotOwned()) continue;
         if (!wasTried) item->currentState = ItemState::Owned;
         DesignEvent(eventPrefix + item->name);

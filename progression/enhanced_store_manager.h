@@ -22,7 +22,7 @@ class VehicleManager;
 /// A sound source for the store's own clips. The desktop build has no mixer yet: every clip played is
 /// recorded in `played`, oldest first.
 class StoreAudioSource : public platform::Component {
-  public:
+public:
     std::vector<std::string> played;
     void PlayOneShot(const std::string& clip) { played.push_back(clip); }
 };
@@ -32,7 +32,7 @@ class StoreAudioSource : public platform::Component {
 /// Everything is saved at once on every change. The store screen (tabs, tiles, outline, messages) is
 /// implemented in enhanced_store_screen.cpp; the rest in enhanced_store_manager.cpp.
 class EnhancedStoreManager : public platform::Behaviour {
-  public:
+public:
     static constexpr int kConstructedMoney = 45;  // replaced by the saved balance at start
     static constexpr int kTrialSeconds = 30;
     static constexpr platform::Color kYellow{1, 0.92156863f, 0.015686275f, 1};
@@ -182,7 +182,7 @@ class EnhancedStoreManager : public platform::Behaviour {
     void EnableAllBagButtons() { SetItemTypeButtonsEnabled(ItemType::Bag, true); }
     void CreateAll();
 
-  private:
+private:
     platform::Routine HideMessageAfter(float seconds);  // enhanced_store_screen.cpp
 
     /// One running trial per item type.
@@ -199,9 +199,9 @@ class EnhancedStoreManager : public platform::Behaviour {
         return type == ItemType::Bag ? bagItems : vehicleItems;
     }
     void Equip(const StoreItemPtr& item);
-    /// When `item` is on trial, ends that trial keeping the item as it is (equipped) and returns true: an
-    /// unlock of a tried item must not be undone by the trial's end.
-    bool KeepTriedItem(const StoreItemPtr& item);
+    /// Stops the running trial of `item`, leaving its state as it is and putting nothing back; false when
+    /// it is not on trial. An unlock of a tried item uses it so the trial's end cannot take the item away.
+    bool StopTrial(const StoreItemPtr& item);
     /// Every not-owned item of `items` (and a tried one) becomes the player's; returns how many.
     int UnlockList(const std::vector<StoreItemPtr>& items, const std::string& eventPrefix);
     void EndTrial(ItemType type);
@@ -224,7 +224,7 @@ class EnhancedStoreManager : public platform::Behaviour {
 /// The bridge from the store's Ad items to the rewarded-ad entry: one press, one rewarded ad, and the
 /// item unlocked when the ad pays.
 class SimpleAdManager : public platform::Behaviour {
-  public:
+public:
     platform::Ref<EnhancedStoreManager> storeManager;  // found in the scene at start
     StoreItemPtr pendingAdReward;
 

@@ -30,8 +30,8 @@ void SetTabPicture(const Ref<platform::Button>& tab, const platform::Sprite& spr
 }
 
 /// Tile at `position`: the predefined ones first, then those made for items beyond them.
-StoreItemUI* TileAt(const std::vector<Ref<StoreItemUI>>& predefined, const std::vector<Ref<StoreItemUI>>& dynamic,
-                    std::size_t position) {
+StoreItemUI* TileAt(const std::vector<Ref<StoreItemUI>>& predefined,
+                    const std::vector<Ref<StoreItemUI>>& dynamic, std::size_t position) {
     if (position < predefined.size()) return predefined[position].get();
     position -= predefined.size();
     return position < dynamic.size() ? dynamic[position].get() : nullptr;
@@ -74,13 +74,14 @@ void EnhancedStoreManager::SetupErrorMessage() {
 void EnhancedStoreManager::ValidatePredefinedUIItems() {
     auto check = [](const std::vector<Ref<StoreItemUI>>& tiles, std::size_t records, const char* kind) {
         if (tiles.size() < records)
-            platform::Debug::LogWarning(platform::Format(std::string("Not enough predefined ") + kind +
-                                                             " UI items! Expected: {0}, Found: {1}",
-                                                         static_cast<int>(records), static_cast<int>(tiles.size())));
+            platform::Debug::LogWarning(platform::Format(
+                std::string("Not enough predefined ") + kind + " UI items! Expected: {0}, Found: {1}",
+                static_cast<int>(records), static_cast<int>(tiles.size())));
         for (std::size_t i = 0; i < tiles.size(); ++i)
             if (!tiles[i])
-                platform::Debug::LogError(platform::Format(
-                    std::string("Predefined ") + kind + " UI item at index {0} is null!", static_cast<int>(i)));
+                platform::Debug::LogError(
+                    platform::Format(std::string("Predefined ") + kind + " UI item at index {0} is null!",
+                                     static_cast<int>(i)));
     };
     check(predefinedVehicleStoreItems, vehicleItemsData.size(), "vehicle");
     check(predefinedBagStoreItems, bagItemsData.size(), "bag");
@@ -147,9 +148,9 @@ void PopulateTab(EnhancedStoreManager& store, const std::vector<StoreItemPtr>& i
 
     const std::size_t extra = items.size() > tiles ? items.size() - tiles : 0;
     if (extra > 0)
-        platform::Debug::LogWarning(platform::Format(std::string("Creating {0} additional ") + kind +
-                                                         " UI items dynamically",
-                                                     static_cast<int>(extra)));
+        platform::Debug::LogWarning(
+            platform::Format(std::string("Creating {0} additional ") + kind + " UI items dynamically",
+                             static_cast<int>(extra)));
     // A tile made earlier may have been destroyed by the scene since; make it again.
     for (std::size_t i = 0; i < extra; ++i) {
         if (i < dynamic.size() && dynamic[i]) continue;
@@ -211,7 +212,8 @@ void EnhancedStoreManager::CreateAll() {
             GameObject* object = storeItemPrefab(container.get());
             StoreItemUI* tile = object ? object->GetComponent<StoreItemUI>() : nullptr;
             if (!tile) {
-                platform::Log::Error("EnhancedStoreManager::CreateAll: the store tile template has no StoreItemUI");
+                platform::Log::Error(
+                    "EnhancedStoreManager::CreateAll: the store tile template has no StoreItemUI");
                 if (object) platform::Destroy(object);
                 continue;
             }
@@ -237,8 +239,9 @@ void EnhancedStoreManager::UpdateOutlinePosition() {
         const bool vehicles = currentTab == StoreTab::Vehicle;
         const std::vector<StoreItemPtr>& items = vehicles ? vehicleItems : bagItems;
         const std::string& equipped = vehicles ? currentEquippedVehicle : currentEquippedBag;
-        auto it = std::find_if(items.begin(), items.end(),
-                               [&equipped](const StoreItemPtr& item) { return item && item->id == equipped; });
+        auto it = std::find_if(items.begin(), items.end(), [&equipped](const StoreItemPtr& item) {
+            return item && item->id == equipped;
+        });
         if (!equipped.empty() && it != items.end()) {
             auto position = static_cast<std::size_t>(it - items.begin());
             tile = vehicles ? TileAt(predefinedVehicleStoreItems, dynamicVehicleStoreItems, position)
@@ -299,6 +302,8 @@ platform::Routine EnhancedStoreManager::HideMessageAfter(float seconds) {
     SetShown(errorMessagePanel, false);
 }
 
-void EnhancedStoreManager::HideErrorMessage() { SetShown(errorMessagePanel, false); }
+void EnhancedStoreManager::HideErrorMessage() {
+    SetShown(errorMessagePanel, false);
+}
 
 }  // namespace courier

@@ -11,9 +11,18 @@ namespace courier {
 
 void GetRewarded::OnEnable() {
     // Taken now: a second payer before the pipeline runs must not change what this showing pays.
+    Pay(GlobalConstant::CoinsToAdd);
+}
+
+void GetRewarded::Pay(int amount) {
     const std::uint64_t id = ++nextPayment_;
-    pending_.push_back(Payment{id, GlobalConstant::CoinsToAdd});
-    StartAsync(PayAsync(id));
+    pending_.push_back(Payment{id, amount});
+    if (!StartAsync(PayAsync(id)).running()) {
+        platform::Log::Error("GetRewarded: panel is being destroyed; crediting " + std::to_string(amount) +
+                             " at once");
+        pending_.pop_back();
+        CoinsGenerator::CreditWallet(amount);
+    }
 }
 
 void GetRewarded::OnDestroy() {
@@ -21,7 +30,8 @@ void GetRewarded::OnDestroy() {
     auto left = std::move(pending_);
     pending_.clear();
     for (const Payment& p : left) {
-        platform::Debug::Log("GetRewarded: panel destroyed; credited " + std::to_string(p.amount) + " at once");
+        platform::Debug::Log("GetRewarded: panel destroyed; credited " + std::to_string(p.amount) +
+                             " at once");
         CoinsGenerator::CreditWallet(p.amount);
     }
 }

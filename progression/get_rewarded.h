@@ -18,8 +18,14 @@ public:
     int cashActiveTime = 1000;  // ms from activation to the coin pipeline
     int paneloffTime = 1000;    // ms from then to hiding the panel
 
+    /// Each activation pays the pending amount as it stands now (`Pay(GlobalConstant::CoinsToAdd)`).
     void OnEnable() override;
     void OnDestroy() override;
+
+    /// One more payment of `amount` on this panel's timeline: handed to the coin pipeline 1000 ms from
+    /// now, the panel hidden 1000 ms later. For a payer that finds the panel already showing, where
+    /// showing it again starts nothing.
+    void Pay(int amount);
 
     /// Payments taken from activations and not yet handed to the coin pipeline.
     int pendingPayments() const { return static_cast<int>(pending_.size()); }

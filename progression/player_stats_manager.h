@@ -10,7 +10,7 @@ class EnhancedStoreManager;
 /// Totals of the equipped vehicle's and bag's stats over base values, recomputed when it starts and at
 /// each equip event of the store (trials and unlocks that raise none leave them as they were).
 class PlayerStatsManager : public platform::Behaviour {
-  public:
+public:
     int baseSpeed = 50, baseAcceleration = 50, baseHold = 50;
     int baseInsulation = 50, baseCapacity = 50, baseHardness = 50;
     platform::Ref<EnhancedStoreManager> storeManager;  // found in the scene at start
@@ -40,7 +40,7 @@ class PlayerStatsManager : public platform::Behaviour {
     int GetCarryCapacity() const;
     float GetInsulationEfficiency() const { return static_cast<float>(currentInsulation_) / 100.0f; }
 
-  private:
+private:
     int currentSpeed_ = 0, currentAcceleration_ = 0, currentHold_ = 0;
     int currentInsulation_ = 0, currentCapacity_ = 0, currentHardness_ = 0;
 };

@@ -19,8 +19,8 @@ void SetShown(const platform::Ref<platform::GameObject>& object, bool shown) {
     if (object) object->SetActive(shown);
 }
 
-void SetStat(const platform::Ref<platform::Slider>& slider, const platform::Ref<platform::Text>& label, int value,
-             const std::string& shown) {
+void SetStat(const platform::Ref<platform::Slider>& slider, const platform::Ref<platform::Text>& label,
+             int value, const std::string& shown) {
     if (slider) slider->SetValue(static_cast<float>(value) / 100.0f);
     SetText(label, shown);
 }
@@ -131,7 +131,8 @@ void StoreItemUI::UpdateButtonState() {
     if (actionButton) actionButton->interactable = interactable;
     if (actionButtonText) {
         actionButtonText->text = LabelFor(item);
-        actionButtonText->color.a = item.isActionButtonEnabled() || item.IsEquipped() ? 1.0f : kDisabledLabelAlpha;
+        actionButtonText->color.a =
+            item.isActionButtonEnabled() || item.IsEquipped() ? 1.0f : kDisabledLabelAlpha;
     }
 }
 
@@ -149,7 +150,8 @@ void StoreItemUI::OnActionButtonClicked() {
         return;
     }
     if (!storeManager) {
-        platform::Log::Error("StoreItemUI: '" + item->name + "' was pressed on a tile without a store; ignored");
+        platform::Log::Error("StoreItemUI: '" + item->name +
+                             "' was pressed on a tile without a store; ignored");
         return;
     }
     switch (item->currentState) {

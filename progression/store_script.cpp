@@ -48,7 +48,8 @@ void StoreScript::WatchAdToGetCash() {
 
 void StoreScript::WatchStatus() {
     const int pack = CurrentVideoNo;
-    if (pack < 0 || pack >= static_cast<int>(numberOfvideo.size()) || pack >= static_cast<int>(reward.size())) {
+    if (pack < 0 || pack >= static_cast<int>(numberOfvideo.size()) ||
+        pack >= static_cast<int>(reward.size())) {
         platform::Log::Error("StoreScript: no video pack " + std::to_string(pack) + "; nothing counted");
         return;
     }

@@ -17,8 +17,8 @@ public:
     static constexpr const char* kVideoKeyPrefix = "GetWatchVideo";
     static constexpr int kRewardedCash = 100;
 
-    std::vector<int> numberOfvideo;  // videos needed per pack (scene)
-    std::vector<int> reward;         // "Cash" paid per pack (scene)
+    std::vector<int> numberOfvideo;                              // videos needed per pack (scene)
+    std::vector<int> reward;                                     // "Cash" paid per pack (scene)
     std::vector<platform::Ref<platform::Text>> watchvideoCount;  // one label per pack (scene)
     platform::Ref<platform::Text> cashText;
     int CurrentVideoNo = 0;  // the pack (scene)
@@ -29,8 +29,8 @@ public:
     /// `cashText` shows the saved wallet "PlayerMoney" (read with default 0).
     void OnEnable() override;
 
-    /// Asks for the "get_cash_100" rewarded ad; the reward pays 100 into the wallet through the coin pipeline,
-    /// hides the HUD's no-cash dialog and counts `store_rewarded_cash_count`.
+    /// Asks for the "get_cash_100" rewarded ad; the reward pays 100 into the wallet through the coin
+    /// pipeline, hides the HUD's no-cash dialog and counts `store_rewarded_cash_count`.
     void WatchAdToGetCash();
     /// One more video of pack `CurrentVideoNo`: at the pack's count it pays the pack's reward into "Cash"
     /// and the counter starts again at 0; the pack's label and `cashText` are refreshed. Not flushed.

@@ -157,7 +157,7 @@ TEST_F(CashPipelineTest, TheWaitRunsInRealTimeWhilePausedButTheCountUpFollowsGam
 // ---------------------------------------------------------------------------------------------------------
 // Two payers inside one window
 
-enum class Road { Panel, RewardedCash, Gift, OverwriteOnly };
+enum class Road { Panel, PanelShowing, RewardedCash, Gift, OverwriteOnly };
 
 struct TwoPayers {
     const char* name;
@@ -168,7 +168,9 @@ struct TwoPayers {
     int b;
 };
 
-void PrintTo(const TwoPayers& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TwoPayers& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CashTwoPayersTest : public CashPipelineTest, public ::testing::WithParamInterface<TwoPayers> {
 protected:
@@ -176,6 +178,11 @@ protected:
         switch (road) {
             case Road::Panel:
                 PayThroughPanel(amount);
+                break;
+            case Road::PanelShowing:  // showing it again starts nothing, so the payer adds to it
+                GlobalConstant::CoinsToAdd = amount;
+                ASSERT_TRUE(panel->activeSelf());
+                rewardPanel->Pay(amount);
                 break;
             case Road::RewardedCash:
                 PayRewardedCash(amount);
@@ -216,16 +223,19 @@ TEST_P(CashTwoPayersTest, EachPaymentCreditsItsOwnAmountOnce) {
 INSTANTIATE_TEST_SUITE_P(
     Window, CashTwoPayersTest,
     ::testing::Values(
-        TwoPayers{"rewarded cash while the reward panel waits", Road::Panel, 37, 0.5f, Road::RewardedCash, 100},
-        TwoPayers{"day gift while the pipeline waits for the panel's count-up", Road::Panel, 37, 1.5f, Road::Gift,
-                  1000},
+        TwoPayers{"rewarded cash while the reward panel waits", Road::Panel, 37, 0.5f, Road::RewardedCash,
+                  100},
+        TwoPayers{"day gift while the pipeline waits for the panel's count-up", Road::Panel, 37, 1.5f,
+                  Road::Gift, 1000},
         TwoPayers{"rewarded cash 50 ms after a day gift", Road::Gift, 1000, 0.05f, Road::RewardedCash, 100},
+        TwoPayers{"second payer while the panel still shows", Road::Panel, 37, 0.5f, Road::PanelShowing, 50},
         TwoPayers{"second showing of the panel during the first count-up", Road::Panel, 37, 2.1f, Road::Panel,
                   50},
-        TwoPayers{"reward panel during a rewarded-cash wait", Road::RewardedCash, 100, 0.3f, Road::Panel, 120},
+        TwoPayers{"reward panel during a rewarded-cash wait", Road::RewardedCash, 100, 0.3f, Road::Panel,
+                  120},
         TwoPayers{"a pending amount written later without a hand-over", Road::Panel, 120, 1.5f,
                   Road::OverwriteOnly, 240}),
-    [](const ::testing::TestParamInfo<TwoPayers>& info) { return "case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<TwoPayers>& param) { return "case" + std::to_string(param.index); });
 
 // ---------------------------------------------------------------------------------------------------------
 // Leaving the scene inside the window
@@ -236,7 +246,9 @@ struct Leaving {
     bool pauseFirst;  // the pause menu's home button: paused at that moment, left a while later
 };
 
-void PrintTo(const Leaving& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Leaving& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CashLeavingTest : public CashPipelineTest, public ::testing::WithParamInterface<Leaving> {};
 
@@ -265,14 +277,15 @@ TEST_P(CashLeavingTest, MoneyShownAsPlusXIsKeptAndCreditedOnce) {
     EXPECT_EQ(Saved(), 237);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Window, CashLeavingTest,
-    ::testing::Values(Leaving{"before the panel hands over", 0.5f, false},
-                      Leaving{"while the pipeline waits", 1.5f, false},
-                      Leaving{"during the count-up", 2.25f, false},
-                      Leaving{"paused during the count-up, then home", 2.2f, true},
-                      Leaving{"paused before the hand-over, then home", 0.3f, true}),
-    [](const ::testing::TestParamInfo<Leaving>& info) { return "case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Window, CashLeavingTest,
+                         ::testing::Values(Leaving{"before the panel hands over", 0.5f, false},
+                                           Leaving{"while the pipeline waits", 1.5f, false},
+                                           Leaving{"during the count-up", 2.25f, false},
+                                           Leaving{"paused during the count-up, then home", 2.2f, true},
+                                           Leaving{"paused before the hand-over, then home", 0.3f, true}),
+                         [](const ::testing::TestParamInfo<Leaving>& param) {
+                             return "case" + std::to_string(param.index);
+                         });
 
 TEST_F(CashPipelineTest, GoingToTheBackgroundCreditsAtOnceAndTheCountUpOnlyShowsIt) {
     Start(200);
@@ -408,7 +421,8 @@ TEST_P(CashSoundTest, CashParticlesPlayTheCounterSoundOnlyAtFullEffectsVolume) {
     EXPECT_TRUE(note->activeSelf());
     EXPECT_TRUE(icon->enabled());
     if (sound) {
-        const bool played = std::count(sound->played.begin(), sound->played.end(), sound->cashCounterSound) == 1;
+        const bool played =
+            std::count(sound->played.begin(), sound->played.end(), sound->cashCounterSound) == 1;
         EXPECT_EQ(played, c.plays);
     }
     world->Seconds(1.5f);

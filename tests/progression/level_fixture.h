@@ -39,7 +39,7 @@ namespace courier::level_test {
 using platform::GameObject;
 
 /// How one test template is laid out.
-struct TemplateSpec {
+struct TemplateLayout {
     int pickPoints = 1;
     int orderCount = 1;
     bool bus = false;
@@ -64,29 +64,29 @@ struct BuildLog {
 
 /// A template: root with a Level, pick points "Pick<i>" (each with a minimap item), a drop point "Drop"
 /// carrying the customer (the Level finds both itself), optionally a detour point and a bus with a path.
-inline LevelData::Factory MakeTemplate(int index, TemplateSpec spec, std::shared_ptr<BuildLog> log) {
-    return [index, spec, log](platform::Engine& e) -> GameObject* {
+inline LevelData::Factory MakeTemplate(int index, TemplateLayout layout, std::shared_ptr<BuildLog> log) {
+    return [index, layout, log](platform::Engine& e) -> GameObject* {
         GameObject* root = e.CreateObject("LevelTemplate" + std::to_string(index));
         root->transform().localPosition = {10.0f * static_cast<float>(index), 0, 0};
         auto* level = root->AddComponent<Level>();
         level->levelName = "Order " + std::to_string(index + 1);
-        level->orderCount = spec.orderCount;
-        level->genderType = spec.gender;
-        for (int i = 0; i < spec.pickPoints; ++i) {
+        level->orderCount = layout.orderCount;
+        level->genderType = layout.gender;
+        for (int i = 0; i < layout.pickPoints; ++i) {
             GameObject* pick = e.CreateObject("Pick" + std::to_string(i), root);
             pick->AddComponent<platform::MinimapItem>();
             level->pickPoints.emplace_back(pick);
         }
-        if (spec.customer) {
+        if (layout.customer) {
             GameObject* drop = e.CreateObject("Drop", root);
             drop->AddComponent<platform::MinimapItem>();
             drop->AddComponent<Customer>();
         }
-        if (spec.changeWay) {
+        if (layout.changeWay) {
             level->ChangeWay = true;
             level->fakePosition = e.CreateObject("Detour", root);
         }
-        if (spec.bus) {
+        if (layout.bus) {
             level->isBusLevel = true;
             GameObject* bus = e.CreateObject("Bus", root);
             bus->AddComponent<MovingBus>();
@@ -115,7 +115,7 @@ protected:
     }
 
     struct Options {
-        std::vector<TemplateSpec> templates = std::vector<TemplateSpec>(3);
+        std::vector<TemplateLayout> templates = std::vector<TemplateLayout>(3);
         bool hud = true;
         bool timer = true;
         bool sequence = true;

@@ -120,7 +120,7 @@ TEST_F(LevelSequenceTest, RefusedAcceptLeavesNoDeadlineRunningAndThePhoneOffersA
 }
 
 TEST_F(LevelSequenceTest, PickPhaseEndsAfterOrderCountPickUps) {
-    Build({.templates = {TemplateSpec{.pickPoints = 3, .orderCount = 2}}});
+    Build({.templates = {TemplateLayout{.pickPoints = 3, .orderCount = 2}}});
     w.Step();
     ASSERT_TRUE(Accept());
     sequence->OnItemPickedUp();
@@ -242,7 +242,7 @@ class GiftMarker : public LevelSequenceTest, public ::testing::WithParamInterfac
 TEST_P(GiftMarker, SetOnlyByDeliveriesThatMoveTheIndexToAMultipleOfThree) {
     const GiftCase c = GetParam();
     PlayerPrefs::SetInt("LEVEL", c.startLevel);
-    Build({.templates = std::vector<TemplateSpec>(static_cast<std::size_t>(c.templates))});
+    Build({.templates = std::vector<TemplateLayout>(static_cast<std::size_t>(c.templates))});
     w.Seconds(2.5f);
     PlayOneOrder();
     w.Seconds(3.5f);  // past the restart window too
@@ -256,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(Deliveries, GiftMarker,
 
 TEST_F(LevelSequenceTest, AfterTheLastTemplateItRestartsFromTheFirstThreeSecondsLater) {
     PlayerPrefs::SetInt("LEVEL", 4);
-    Build({.templates = std::vector<TemplateSpec>(5)});
+    Build({.templates = std::vector<TemplateLayout>(5)});
     w.Seconds(2.5f);
     PlayOneOrder();
     EXPECT_EQ(OrderText(), "All Levels Complete! Restarting...");
@@ -291,7 +291,7 @@ TEST_F(LevelSequenceTest, AfterTheLastTemplateItRestartsFromTheFirstThreeSeconds
 
 TEST_F(LevelSequenceTest, RestartWithoutAPhoneTimerShowsTheRestartMessage) {
     PlayerPrefs::SetInt("LEVEL", 1);
-    Build({.templates = std::vector<TemplateSpec>(2), .timer = false});
+    Build({.templates = std::vector<TemplateLayout>(2), .timer = false});
     w.Step();
     PlayOneOrder();
     w.Seconds(3.1f);
@@ -405,7 +405,7 @@ TEST_F(LevelSequenceTest, FailureRebuildsTheSameTemplateTwoSecondsLater) {
 }
 
 TEST_F(LevelSequenceTest, FailedBusTemplateLeavesTheBusDrivingAndReturnsAfterTwelveSeconds) {
-    Build({.templates = {TemplateSpec{.bus = true}}});
+    Build({.templates = {TemplateLayout{.bus = true}}});
     w.Step();
     ASSERT_TRUE(Live());
     GameObject* bus = Live()->Bus.get();
@@ -508,7 +508,7 @@ TEST_F(LevelSequenceTest, TemplateThatBuildsNothingKeepsThePreviousLevel) {
 
 TEST_F(LevelSequenceTest, InvalidTemplateStaysLiveButUninitialisedUntilItRuns) {
     platform::LogCapture log;
-    Build({.templates = {TemplateSpec{.customer = false}}});
+    Build({.templates = {TemplateLayout{.customer = false}}});
     EXPECT_TRUE(log.Contains("no drop point", platform::LogLevel::Error));
     ASSERT_TRUE(Live());
     EXPECT_EQ(LiveLevelNames(), Names{"Level_1_Instance"});
@@ -522,7 +522,7 @@ TEST_F(LevelSequenceTest, EmptyTemplateListBuildsNothing) {
 }
 
 TEST_F(LevelSequenceTest, StatusLineFollowsThePhases) {
-    Build({.templates = {TemplateSpec{.pickPoints = 2, .orderCount = 2}}});
+    Build({.templates = {TemplateLayout{.pickPoints = 2, .orderCount = 2}}});
     w.Step();
     EXPECT_EQ(sequence->GetCurrentLevelInfo(), "Order 1: Order 1 - Waiting for Order");
     ASSERT_TRUE(Accept());

@@ -17,11 +17,11 @@ using platform::GameObject;
 /// the HUD's order text are there unless a test leaves them out.
 class LevelTest : public LevelScene {
 protected:
-    Level* BuildAlone(TemplateSpec spec, bool taskController = true) {
+    Level* BuildAlone(TemplateLayout layout, bool taskController = true) {
         Build({.templates = {}, .sequence = false, .taskController = taskController});
         {
             platform::BuildScope scope(w.e());
-            root = MakeTemplate(0, spec, built)(w.e());
+            root = MakeTemplate(0, layout, built)(w.e());
         }
         level = root->GetComponent<Level>();
         w.Step();  // the template's own start initialises it

@@ -22,9 +22,11 @@
 #include "progression/enhanced_store_manager.h"
 #include "progression/global_constant.h"
 #include "progression/order_manager.h"
+#include "progression/prefs_manager.h"
 #include "progression/tutorial_manager.h"
 #include "services/adjust_tracking_manager.h"
 #include "services/analytics_manager.h"
+#include "services/max_ads_manager.h"
 #include "services/rewarded_ads_controller.h"
 #include "tests/support/world.h"
 #include "vehicles/game_control.h"
@@ -98,6 +100,7 @@ protected:
             for (const auto& [key, value] : save) b.committed[key] = value;
         });
         sdk = platform::sdk::SdkRegistry::InstallRecording();
+        ClearEvents();
         BuildScene();
         if (beforeStart) beforeStart();
         world->Step();
@@ -145,8 +148,8 @@ protected:
         store->bagManager = bags;
         store->moneyText = e.CreateObject("StoreMoney", storeObject)->AddComponent<platform::Text>();
         store->errorMessagePanel = e.CreateObject("MessagePanel", storeObject);
-        store->errorMessageText = e.CreateObject("MessageText", store->errorMessagePanel.get())
-                                      ->AddComponent<platform::Text>();
+        store->errorMessageText =
+            e.CreateObject("MessageText", store->errorMessagePanel.get())->AddComponent<platform::Text>();
         auto hidden = [&](const char* name) {
             GameObject* o = e.CreateObject(name, storeObject);
             o->SetActive(false);
@@ -159,9 +162,12 @@ protected:
         store->storeCloseHand = hidden("StoreCloseHand");
         store->audioSource = storeObject->AddComponent<StoreAudioSource>();
 
-        EnhancedStoreManager::OnMoneyChanged.Add([this](int m) { events.push_back("money " + std::to_string(m)); });
-        EnhancedStoreManager::OnItemPurchased.Add([this](StoreItemPtr i) { events.push_back("purchased " + i->id); });
-        EnhancedStoreManager::OnItemEquipped.Add([this](StoreItemPtr i) { events.push_back("equipped " + i->id); });
+        EnhancedStoreManager::OnMoneyChanged.Add(
+            [this](int m) { events.push_back("money " + std::to_string(m)); });
+        EnhancedStoreManager::OnItemPurchased.Add(
+            [this](StoreItemPtr i) { events.push_back("purchased " + i->id); });
+        EnhancedStoreManager::OnItemEquipped.Add(
+            [this](StoreItemPtr i) { events.push_back("equipped " + i->id); });
         EnhancedStoreManager::OnItemTried.Add([this](StoreItemPtr i) { events.push_back("tried " + i->id); });
         EnhancedStoreManager::OnAdRequested.Add([this](StoreItemPtr i) { events.push_back("ad " + i->id); });
     }
@@ -195,10 +201,13 @@ protected:
         return out;
     }
     /// The bag look's texture once its 1 s real-time delay has passed.
-    std::string BagTexture() const { return bags->_bagMaterial->material.GetTexture(BagManager::kMainTexture); }
+    std::string BagTexture() const {
+        return bags->_bagMaterial->material.GetTexture(BagManager::kMainTexture);
+    }
 
     void Ride(bool on) { GlobalConstant::isPlayerOnVehicle = on; }
 
+    platform::LogCapture quiet;  // keeps the expected warnings out of the test output
     Catalogue catalogue;
     std::unique_ptr<World> world;
     platform::sdk::RecordingSdk sdk;
@@ -213,7 +222,11 @@ protected:
     std::vector<std::string> events;
 };
 
-inline platform::PrefValue Int(int v) { return platform::PrefValue::Int(v); }
-inline platform::PrefValue Str(const std::string& v) { return platform::PrefValue::String(v); }
+inline platform::PrefValue Int(int v) {
+    return platform::PrefValue::Int(v);
+}
+inline platform::PrefValue Str(const std::string& v) {
+    return platform::PrefValue::String(v);
+}
 
 }  // namespace courier::store_test

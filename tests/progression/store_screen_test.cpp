@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "game/store_catalogue.h"
 #include "game/store_screen_scene.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -25,8 +27,8 @@ using platform::Color;
 using platform::GameObject;
 using platform::LogLevel;
 
-StoreItemDataPtr Record(std::string name, ItemType type, int price, PurchaseType purchase = PurchaseType::Money,
-                        bool canTry = false) {
+StoreItemDataPtr Record(std::string name, ItemType type, int price,
+                        PurchaseType purchase = PurchaseType::Money, bool canTry = false) {
     auto r = std::make_shared<StoreItemData>();
     r->itemName = std::move(name);
     r->itemType = type;
@@ -55,7 +57,8 @@ std::vector<StoreItemDataPtr> Bags() {
     cool->insulation = 80;
     cool->capacity = 50;
     cool->hardness = 30;
-    return {Record("BasicBag", ItemType::Bag, 0), cool, Record("AdBag", ItemType::Bag, 100, PurchaseType::Ad)};
+    return {Record("BasicBag", ItemType::Bag, 0), cool,
+            Record("AdBag", ItemType::Bag, 100, PurchaseType::Ad)};
 }
 
 /// A saved game with money, vehicle 0 and bag 0 equipped.
@@ -68,7 +71,7 @@ void ReturningPlayer(platform::MemoryPrefsBackend& save) {
 }
 
 class StoreScreenTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         GlobalConstant::ResetAll();
         logsWere_ = platform::Debug::enabled;
@@ -85,14 +88,17 @@ protected:
             store->vehicleItemsData = Vehicles();
             store->bagItemsData = Bags();
             BuildStoreScreen(w.e(), hud, store);
-            notifier = hud->transform().Find("StoreNotices")->gameObject()->GetComponent<StoreNotificationManager>();
+            notifier =
+                hud->transform().Find("StoreNotices")->gameObject()->GetComponent<StoreNotificationManager>();
             if (adjust) adjust(*store);
         }
         w.Step();  // Start: catalogue, screen, saved data
         store->storePanel->SetActive(true);
     }
 
-    StoreItemUI& VehicleTile(int i) { return *store->predefinedVehicleStoreItems[static_cast<std::size_t>(i)]; }
+    StoreItemUI& VehicleTile(int i) {
+        return *store->predefinedVehicleStoreItems[static_cast<std::size_t>(i)];
+    }
     StoreItemUI& BagTile(int i) { return *store->predefinedBagStoreItems[static_cast<std::size_t>(i)]; }
     static std::string Label(StoreItemUI& tile) { return tile.actionButtonText->text; }
     static std::string Picture(StoreItemUI& tile) {
@@ -109,18 +115,22 @@ protected:
         std::vector<GameObject*> out;
         platform::Transform& parent = notifier->notificationParent->transform();
         for (int i = 0; i < parent.childCount(); ++i)
-            if (!parent.GetChild(i)->gameObject()->destroyRequested()) out.push_back(parent.GetChild(i)->gameObject());
+            if (!parent.GetChild(i)->gameObject()->destroyRequested())
+                out.push_back(parent.GetChild(i)->gameObject());
         return out;
     }
-    static platform::Text& NoticeText(GameObject* notice) { return *notice->GetComponentInChildren<platform::Text>(); }
+    static platform::Text& NoticeText(GameObject* notice) {
+        return *notice->GetComponentInChildren<platform::Text>();
+    }
 
     testing_support::World w{ReturningPlayer};
     GameObject* hud = nullptr;
     EnhancedStoreManager* store = nullptr;
     StoreNotificationManager* notifier = nullptr;
 
-private:
+  private:
     bool logsWere_ = true;
+    platform::LogCapture quiet_;  // the store's start-up warnings about the roster and bag look
 };
 
 // ---------------------------------------------------------------------------------------------------------
@@ -163,6 +173,40 @@ TEST_F(StoreScreenTest, EachTileShowsItsItemsPriceLabelAndPicture) {
     EXPECT_EQ(BagTile(1).priceText->text, "$150");
     EXPECT_EQ(Label(BagTile(2)), "GET");
     EXPECT_EQ(BagTile(2).priceText->text, "");
+}
+
+TEST_F(StoreScreenTest, AnAdItemPricedZeroReadsFreeAboveItsGetButton) {
+    // The price test comes first: price 0 is free whatever the purchase type.
+    Build([](EnhancedStoreManager& s) { s.vehicleItemsData[3]->price = 0; });
+    EXPECT_EQ(VehicleTile(3).priceText->text, "FREE");
+    EXPECT_EQ(Label(VehicleTile(3)), "GET");
+}
+
+TEST_F(StoreScreenTest, TheShippedCatalogueGetsOneWorkingTilePerItem) {
+    std::optional<StoreCatalogue> catalogue =
+        LoadStoreCatalogue(std::string(COURIER_SOURCE_DIR) + "/data/store_items.json");
+    ASSERT_TRUE(catalogue.has_value());
+    platform::LogCapture log;
+    {
+        platform::BuildScope scope(w.e());
+        hud = w.e().CreateObject("HUD");
+        store = w.e().CreateObject("Store")->AddComponent<EnhancedStoreManager>();
+        ApplyStoreCatalogue(*catalogue, *store, nullptr);
+        BuildStoreScreen(w.e(), hud, store);
+    }
+    w.Step();
+    EXPECT_FALSE(log.Contains("Not enough predefined"));
+    EXPECT_FALSE(log.Contains("additional"));
+    ASSERT_EQ(store->predefinedVehicleStoreItems.size(), catalogue->vehicles.size());
+    ASSERT_EQ(store->predefinedBagStoreItems.size(), catalogue->bags.size());
+    for (auto* tiles : {&store->predefinedVehicleStoreItems, &store->predefinedBagStoreItems})
+        for (std::size_t i = 0; i < tiles->size(); ++i) {
+            StoreItemUI& tile = *(*tiles)[i];
+            ASSERT_NE(tile.currentItem, nullptr) << i;
+            EXPECT_EQ(tile.itemName->text, tile.currentItem->name);
+            EXPECT_EQ(Label(tile), StoreItemUI::LabelFor(*tile.currentItem));
+            EXPECT_TRUE(tile.gameObject()->activeSelf());
+        }
 }
 
 TEST_F(StoreScreenTest, ATrialTileKeepsThePictureTheButtonAlreadyHad) {
@@ -216,8 +260,8 @@ TEST_F(StoreScreenTest, VehicleTilesShowRideStatsAndEngineSizeBagTilesShowBagSta
 
 TEST_F(StoreScreenTest, BagCapacityReadsInLitresWithOneDecimal) {
     Build();
-    const std::pair<int, const char*> cases[] = {{50, "5.0 LTR"}, {75, "7.5 LTR"}, {5, "0.5 LTR"},
-                                                 {100, "10.0 LTR"}, {0, "0.0 LTR"}};
+    const std::pair<int, const char*> cases[] = {
+        {50, "5.0 LTR"}, {75, "7.5 LTR"}, {5, "0.5 LTR"}, {100, "10.0 LTR"}, {0, "0.0 LTR"}};
     for (auto [capacity, shown] : cases) {
         store->FindItem("CoolBag")->stats.capacity = capacity;
         BagTile(1).RefreshUI();
@@ -354,7 +398,8 @@ TEST_F(StoreScreenTest, RideOnAnOwnedVehicleEquipsItWithTheStoreMessage) {
 TEST_F(StoreScreenTest, GetAsksForTheAdOncePerPressHoweverOftenTheTilesWereRefreshed) {
     Build();
     std::vector<std::string> requested;
-    EnhancedStoreManager::OnAdRequested.Add(store, [&](const StoreItemPtr& item) { requested.push_back(item->id); });
+    EnhancedStoreManager::OnAdRequested.Add(store,
+                                            [&](const StoreItemPtr& item) { requested.push_back(item->id); });
     for (int i = 0; i < 4; ++i) store->PopulateStoreUI();
     ASSERT_TRUE(VehicleTile(3).actionButton->Press());
     EXPECT_EQ(requested, std::vector<std::string>{"AdBike"});
@@ -376,7 +421,9 @@ TEST_F(StoreScreenTest, InitializeDropsEveryEarlierListenerOfTheActionButton) {
 
 TEST_F(StoreScreenTest, EachTabShowsItsPanelAndGreenPictureOnly) {
     Build();
-    auto picture = [](const platform::Ref<platform::Button>& b) { return b->GetComponent<platform::Image>()->sprite.name; };
+    auto picture = [](const platform::Ref<platform::Button>& b) {
+        return b->GetComponent<platform::Image>()->sprite.name;
+    };
     struct Row {
         platform::Button* tab;
         bool vehicle, bag, cash;
@@ -496,7 +543,8 @@ TEST_F(StoreScreenTest, ItemsBeyondThePredefinedTilesAreWarnedAboutAndGetATileOf
         s.vehicleItemsData.push_back(Record("Truck", ItemType::Vehicle, 5000));
         // Six records, five tiles.
     });
-    EXPECT_TRUE(log.Contains("Not enough predefined vehicle UI items! Expected: 6, Found: 5", LogLevel::Warning));
+    EXPECT_TRUE(
+        log.Contains("Not enough predefined vehicle UI items! Expected: 6, Found: 5", LogLevel::Warning));
     EXPECT_TRUE(log.Contains("Creating 1 additional vehicle UI items dynamically", LogLevel::Warning));
     ASSERT_EQ(store->dynamicVehicleStoreItems.size(), 1u);
     StoreItemUI& truck = *store->dynamicVehicleStoreItems[0];
@@ -506,15 +554,37 @@ TEST_F(StoreScreenTest, ItemsBeyondThePredefinedTilesAreWarnedAboutAndGetATileOf
     EXPECT_EQ(truck.transform().parent(), &store->vehicleContainer->transform());
 
     log.lines.clear();
+    const int tiles = store->vehicleContainer->transform().childCount();
     store->PopulateStoreUI();
     EXPECT_TRUE(log.Contains("Creating 1 additional vehicle UI items dynamically", LogLevel::Warning));
-    EXPECT_EQ(store->dynamicVehicleStoreItems.size(), 1u);  // reused, not made again
+    // Reused, not made again.
+    ASSERT_EQ(store->dynamicVehicleStoreItems.size(), 1u);
+    EXPECT_EQ(store->dynamicVehicleStoreItems[0].get(), &truck);
+    EXPECT_EQ(store->vehicleContainer->transform().childCount(), tiles);
 
     // Its press works and the outline finds it.
     store->AddMoney(5000);
     ASSERT_TRUE(truck.actionButton->Press());
     EXPECT_EQ(store->currentEquippedVehicle, "Truck");
     EXPECT_TRUE(OutlineOn(truck));
+}
+
+TEST_F(StoreScreenTest, CreateAllRebuildsBothTabsFromTheTemplateAndKeepsTheOutline) {
+    Build();
+    store->CreateAll();
+    w.Step();  // the old tiles go at the end of the frame
+    ASSERT_TRUE(store->outline);
+    ASSERT_EQ(store->predefinedVehicleStoreItems.size(), 5u);
+    ASSERT_EQ(store->predefinedBagStoreItems.size(), 3u);
+    EXPECT_EQ(store->vehicleContainer->transform().childCount(), 5);
+    EXPECT_EQ(store->bagContainer->transform().childCount(), 3);
+    EXPECT_EQ(VehicleTile(1).itemName->text, "Moped");
+    EXPECT_EQ(BagTile(2).itemName->text, "AdBag");
+    EXPECT_TRUE(OutlineOn(VehicleTile(0)));
+    // The new tiles take presses.
+    ASSERT_TRUE(VehicleTile(1).actionButton->Press());
+    EXPECT_EQ(store->currentEquippedVehicle, "Moped");
+    EXPECT_EQ(Label(VehicleTile(1)), "RIDING");
 }
 
 TEST_F(StoreScreenTest, EmptyTileSlotsAreReportedAndSkipped) {
@@ -562,6 +632,11 @@ TEST_F(StoreScreenTest, APausedGameHoldsTheMessage) {
     EXPECT_FALSE(MessageShown());
 }
 
+TEST_F(StoreScreenTest, TheStoreStartsWithTheMessagePanelHidden) {
+    Build([](EnhancedStoreManager& s) { s.errorMessagePanel->SetActive(true); });
+    EXPECT_FALSE(MessageShown());
+}
+
 TEST_F(StoreScreenTest, OkHidesTheMessageAtOnce) {
     Build();
     store->ShowMessage("ok?", Color::White());
@@ -588,12 +663,14 @@ TEST_F(StoreScreenTest, WithoutAMessagePanelTheMessageIsOnlyLogged) {
 // Notices
 
 class StoreNoticeTest : public StoreScreenTest {
-protected:
+  protected:
     void SetUp() override {
         StoreScreenTest::SetUp();
         Build();
     }
-    platform::CanvasGroup& Group(GameObject* notice) { return *notice->GetComponent<platform::CanvasGroup>(); }
+    platform::CanvasGroup& Group(GameObject* notice) {
+        return *notice->GetComponent<platform::CanvasGroup>();
+    }
 };
 
 TEST_F(StoreNoticeTest, EachStoreEventShowsItsNoticeInItsColour) {
@@ -622,7 +699,9 @@ TEST_F(StoreNoticeTest, ANoticeStaysThreeSecondsThenFadesOverHalfASecondAndGoes)
     EXPECT_GT(Group(notice).alpha, 0.35f);
     EXPECT_LT(Group(notice).alpha, 0.65f);
     w.Seconds(0.25f);  // the fade has reached its end
-    if (notice) EXPECT_FLOAT_EQ(Group(notice).alpha, 0.0f);
+    if (notice) {
+        EXPECT_FLOAT_EQ(Group(notice).alpha, 0.0f);
+    }
     w.Frames(2);
     EXPECT_FALSE(notice);
     EXPECT_TRUE(Notices().empty());
@@ -678,12 +757,14 @@ TEST_F(StoreNoticeTest, ANoticeRemovedByTheSceneEndsItsFadeQuietly) {
 }
 
 TEST_F(StoreNoticeTest, NoTemplateOrNoParentShowsNothing) {
+    const std::size_t objects = w.e().objectCount();
     notifier->notificationParent = nullptr;
     notifier->ShowNotification("none", Color::White());
     notifier->notificationParent = hud->transform().Find("StoreNotices")->gameObject();
     notifier->notificationPrefab = nullptr;
     notifier->ShowNotification("none", Color::White());
     EXPECT_TRUE(Notices().empty());
+    EXPECT_EQ(w.e().objectCount(), objects);
 }
 
 TEST_F(StoreNoticeTest, ADestroyedNotifierNoLongerListens) {

@@ -123,16 +123,17 @@ TEST_F(RewardPanelTest, OneActivationCreditsThePendingAmountOnceAndHidesThePanel
     EXPECT_EQ(GlobalConstant::CoinsToAdd, 37);  // a credit reads the pending amount, never clears it
 }
 
-TEST_F(RewardPanelTest, CreditReadsThePendingAmountWhenTheCountUpStarts) {
+TEST_F(RewardPanelTest, CreditIsTheAmountPendingWhenThePanelShowedNotWhenTheCountUpStarts) {
     World w = SeededWith(0);
     Build(w);
     w.Step();
     GlobalConstant::CoinsToAdd = 120;
     panel->SetActive(true);
-    w.Seconds(1.5f);  // pipeline called at 1000 ms, reads at 2150 ms
-    GlobalConstant::CoinsToAdd = 240;
+    w.Seconds(1.5f);  // handed to the pipeline at 1000 ms; its count-up starts at 2150 ms
+    GlobalConstant::CoinsToAdd = 240;  // a later payer's amount, not this showing's
     w.Seconds(2.0f);
-    EXPECT_EQ(store->playerMoney, 240);
+    EXPECT_EQ(store->playerMoney, 120);
+    EXPECT_EQ(events, (std::vector<int>{120}));
 }
 
 }  // namespace
