@@ -13,8 +13,8 @@ struct Options {
     double seconds = -1;              // game seconds to run; negative: until quit
     bool fast = false;                // run frames as fast as possible on a simulated clock
     bool help = false;
-    bool autoplay = false;            // play by itself through the same buttons and joystick a touch would use
-    int deliveries = -1;              // with autoplay: stop after this many deliveries; negative: no limit
+    bool autoplay = false;  // play by itself through the same buttons and joystick a touch would use
+    int deliveries = -1;    // with autoplay: stop after this many deliveries; negative: no limit
 };
 
 /// Parses argv. On a bad option or value returns nothing and writes the reason to `error`.

@@ -19,7 +19,8 @@ int RunGame(const Options& options, std::ostream& out) {
     std::error_code ec;
     std::filesystem::create_directories(options.dataDir, ec);
     if (ec) {
-        platform::Log::Error("cannot create the save folder " + options.dataDir.string() + ": " + ec.message());
+        platform::Log::Error("cannot create the save folder " + options.dataDir.string() + ": " +
+                             ec.message());
         return 1;
     }
     auto data = LoadGameData(options.assetsDir);
@@ -31,7 +32,8 @@ int RunGame(const Options& options, std::ostream& out) {
     std::unique_ptr<platform::PrefsBackend> prefs =
         platform::SqlitePrefsBackend::Open(options.dataDir / "prefs.sqlite3");
     if (!prefs) {
-        platform::Log::Error("the save in " + options.dataDir.string() + " cannot be opened; nothing will be saved");
+        platform::Log::Error("the save in " + options.dataDir.string() +
+                             " cannot be opened; nothing will be saved");
         prefs = std::make_unique<platform::MemoryPrefsBackend>();
     }
     std::unique_ptr<platform::TimeSource> clock;
@@ -42,15 +44,17 @@ int RunGame(const Options& options, std::ostream& out) {
     platform::Engine engine(std::move(clock), std::move(prefs));
     platform::Debug::enabled = GlobalConstant::useLogs;
     // SDK stand-ins first: the remote-config holders listen to them as soon as they are enabled.
-    platform::sdk::SdkRegistry::InstallFileBacked(options.dataDir,
-                                                  platform::sdk::SdkSettings::Load(options.assetsDir / "sdk_settings.json"));
+    platform::sdk::SdkRegistry::InstallFileBacked(
+        options.dataDir, platform::sdk::SdkSettings::Load(options.assetsDir / "sdk_settings.json"));
     RegisterScenes(engine, std::make_shared<const GameData>(std::move(*data)));
 
     Transcript transcript(out);
     if (options.autoplay && PrefsManager::tutorialStatus() == 0) {
         // The first run's offers wait for the phone to be raised on a vehicle, which autoplay cannot ride
         // yet: it plays as a returning player and says so.
-        transcript.Note(engine, "autoplay: this save is on its first run; playing as a returning player (\"tutorial\" 1)");
+        transcript.Note(
+            engine,
+            "autoplay: this save is on its first run; playing as a returning player (\"tutorial\" 1)");
         PrefsManager::tutorialStatus(1);
     }
     engine.LoadSceneNow(kGameplayScene);
@@ -65,7 +69,8 @@ int RunGame(const Options& options, std::ostream& out) {
     }
 
     constexpr float kFrame = 1.0f / 60.0f;
-    while (!done && !engine.quitRequested() && (options.seconds < 0 || engine.unscaledTime() < options.seconds)) {
+    while (!done && !engine.quitRequested() &&
+           (options.seconds < 0 || engine.unscaledTime() < options.seconds)) {
         if (options.fast) {
             engine.StepFrame(kFrame);
         } else {

@@ -13,7 +13,8 @@ using testing_support::World;
 
 void BM_GameplayFrame(benchmark::State& state) {
     courier::GlobalConstant::ResetAll();
-    World w([](platform::MemoryPrefsBackend& save) { save.committed["tutorial"] = platform::PrefValue::Int(1); });
+    World w(
+        [](platform::MemoryPrefsBackend& save) { save.committed["tutorial"] = platform::PrefValue::Int(1); });
     platform::sdk::SdkRegistry::InstallRecording();
     auto data = courier::LoadGameData(courier::DefaultDataFolder());
     if (!data) {

@@ -31,7 +31,9 @@ bool Tap(GameObject* object) {
     return button && button->Press();
 }
 
-bool Shown(const platform::Ref<GameObject>& object) { return object && object->activeInHierarchy(); }
+bool Shown(const platform::Ref<GameObject>& object) {
+    return object && object->activeInHierarchy();
+}
 
 }  // namespace
 

@@ -49,8 +49,8 @@ const json* DataFile::Array(const std::string& key) {
     return node;
 }
 
-int DataFile::Int(const json& obj, const std::string& where, const char* field, int def, std::optional<int> min,
-                  std::optional<int> max) {
+int DataFile::Int(const json& obj, const std::string& where, const char* field, int def,
+                  std::optional<int> min, std::optional<int> max) {
     if (!obj.contains(field)) return def;
     const json& v = obj[field];
     if (!v.is_number_integer()) {
@@ -91,8 +91,8 @@ bool DataFile::Bool(const json& obj, const std::string& where, const char* field
     return obj[field].get<bool>();
 }
 
-std::string DataFile::String(const json& obj, const std::string& where, const char* field, const std::string& def,
-                             bool required) {
+std::string DataFile::String(const json& obj, const std::string& where, const char* field,
+                             const std::string& def, bool required) {
     if (!obj.contains(field)) {
         if (required) Fail(where, field, "missing");
         return def;
@@ -104,7 +104,8 @@ std::string DataFile::String(const json& obj, const std::string& where, const ch
     return obj[field].get<std::string>();
 }
 
-platform::Color DataFile::Color(const json& obj, const std::string& where, const char* field, platform::Color def) {
+platform::Color DataFile::Color(const json& obj, const std::string& where, const char* field,
+                                platform::Color def) {
     if (!obj.contains(field)) return def;
     const json& v = obj[field];
     if (!v.is_array() || (v.size() != 3 && v.size() != 4)) {
@@ -122,8 +123,8 @@ platform::Color DataFile::Color(const json& obj, const std::string& where, const
     return {c[0], c[1], c[2], c[3]};
 }
 
-platform::Vec3 DataFile::Vec3(const json& obj, const std::string& where, const char* field, platform::Vec3 def,
-                              bool required) {
+platform::Vec3 DataFile::Vec3(const json& obj, const std::string& where, const char* field,
+                              platform::Vec3 def, bool required) {
     if (!obj.contains(field)) {
         if (required) Fail(where, field, "missing");
         return def;
@@ -136,8 +137,8 @@ platform::Vec3 DataFile::Vec3(const json& obj, const std::string& where, const c
     return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
 }
 
-int DataFile::Enum(const json& obj, const std::string& where, const char* field, const std::vector<std::string>& names,
-                   int def) {
+int DataFile::Enum(const json& obj, const std::string& where, const char* field,
+                   const std::vector<std::string>& names, int def) {
     if (!obj.contains(field)) return def;
     const json& v = obj[field];
     if (v.is_string()) {
@@ -146,7 +147,8 @@ int DataFile::Enum(const json& obj, const std::string& where, const char* field,
         Fail(where, field, "unknown value \"" + v.get<std::string>() + "\"");
         return def;
     }
-    if (v.is_number_integer() && v.get<long long>() >= 0 && v.get<long long>() < static_cast<long long>(names.size()))
+    if (v.is_number_integer() && v.get<long long>() >= 0 &&
+        v.get<long long>() < static_cast<long long>(names.size()))
         return static_cast<int>(v.get<long long>());
     Fail(where, field, "expected one of the names or an index below " + std::to_string(names.size()));
     return def;

@@ -10,7 +10,9 @@
 
 namespace courier {
 
-std::filesystem::path DefaultDataFolder() { return COURIER_DATA_DIR; }
+std::filesystem::path DefaultDataFolder() {
+    return COURIER_DATA_DIR;
+}
 
 std::optional<GameData> LoadGameData(const std::filesystem::path& folder) {
     GameData data;
@@ -35,8 +37,9 @@ std::optional<GameData> LoadGameData(const std::filesystem::path& folder) {
     if (!links.ok()) return std::nullopt;
     // The saved level index picks both a template and an order record at scene start.
     if (data.orders.size() < data.levels.size()) {
-        platform::Log::Error((folder / "orders.json").string() + ": holds " + std::to_string(data.orders.size()) +
-                             " order records for " + std::to_string(data.levels.size()) +
+        platform::Log::Error((folder / "orders.json").string() + ": holds " +
+                             std::to_string(data.orders.size()) + " order records for " +
+                             std::to_string(data.levels.size()) +
                              " level templates; every template needs a record");
         return std::nullopt;
     }

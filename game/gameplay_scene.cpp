@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/store_screen_scene.h"
 #include "interface/sound_manager.h"
 #include "interface/ui_manager.h"
 #include "platform/animator.h"
@@ -12,16 +13,14 @@
 #include "platform/ui.h"
 #include "platform/walker.h"
 #include "progression/ads_ids.h"
+#include "progression/bag_manager.h"
 #include "progression/coins_generator.h"
 #include "progression/countdown_timer.h"
 #include "progression/customer.h"
 #include "progression/day_complete_panels.h"
 #include "progression/day_cycle_system.h"
 #include "progression/delivery_boy.h"
-#include "game/store_screen_scene.h"
-#include "progression/bag_manager.h"
 #include "progression/enhanced_store_manager.h"
-#include "progression/player_stats_manager.h"
 #include "progression/game_manager.h"
 #include "progression/get_rewarded.h"
 #include "progression/global_constant.h"
@@ -33,6 +32,7 @@
 #include "progression/pick_point.h"
 #include "progression/pickup_bag.h"
 #include "progression/player_pickup_controller.h"
+#include "progression/player_stats_manager.h"
 #include "progression/task_controller.h"
 #include "progression/tutorial_manager.h"
 #include "services/analytics_manager.h"
@@ -71,7 +71,8 @@ struct Builder {
         o->transform().SetPosition(position);
         return o;
     }
-    platform::Text* Label(const char* name, GameObject* parent, const std::string& text = "", bool active = true) {
+    platform::Text* Label(const char* name, GameObject* parent, const std::string& text = "",
+                          bool active = true) {
         auto* t = Obj(name, parent, active)->AddComponent<platform::Text>();
         t->text = text;
         return t;
@@ -193,7 +194,8 @@ void BuildGameplayScene(Engine& engine, const GameData& data) {
     // ---- managers kept across scene loads: made once ----
     if (!AnalyticsManager::instance) b.Obj("AnalyticsManager")->AddComponent<AnalyticsManager>();
     if (!MaxAdsManager::Insatance) b.Obj("MaxAdsManager")->AddComponent<MaxAdsManager>();
-    if (!RewardedAdsController::Instance) b.Obj("RewardedAdsController")->AddComponent<RewardedAdsController>();
+    if (!RewardedAdsController::Instance)
+        b.Obj("RewardedAdsController")->AddComponent<RewardedAdsController>();
     if (!SoundManager::instance) b.Obj("SoundManager")->AddComponent<SoundManager>();
 
     // ---- the city ----
@@ -357,7 +359,8 @@ void BuildGameplayScene(Engine& engine, const GameData& data) {
     ui->vehicleButtons = b.Obj("VehicleButtons", hud, false);
     ui->carControls = b.Obj("CarControls", hud, false);
     ui->cameraButton = b.NewButton("CameraButton", hud, [cameras] {
-        if (cameras->playerCamera) cameras->playerCamera->SetFirstPerson(!cameras->playerCamera->firstPerson());
+        if (cameras->playerCamera)
+            cameras->playerCamera->SetFirstPerson(!cameras->playerCamera->firstPerson());
     });
     ui->TouchZone = b.Obj("TouchZone", hud);
     ui->EnterExitBtn = b.Obj("EnterExitButton", hud, false);
@@ -416,7 +419,8 @@ void BuildGameplayScene(Engine& engine, const GameData& data) {
     ui->StaminaUi = panel("StaminaBar");
     ui->FuelUi = panel("FuelBar");
     ui->RV_VehicleButton = panel("RewardedVehicleButton");
-    ui->RV_VehicleImg = b.Obj("RewardedVehicleImage", ui->RV_VehicleButton.get())->AddComponent<platform::Image>();
+    ui->RV_VehicleImg =
+        b.Obj("RewardedVehicleImage", ui->RV_VehicleButton.get())->AddComponent<platform::Image>();
     ui->bike_spr.name = "bike";
     ui->car_spr.name = "car";
     ui->blackFading = panel("BlackFade");

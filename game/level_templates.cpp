@@ -5,7 +5,8 @@
 namespace courier {
 
 namespace {
-CharacterSpot ReadSpot(DataFile& data, const nlohmann::json& obj, const std::string& where, const char* field) {
+CharacterSpot ReadSpot(DataFile& data, const nlohmann::json& obj, const std::string& where,
+                       const char* field) {
     CharacterSpot spot;
     if (!obj.contains(field) || !obj[field].is_object()) {
         data.Fail(where, field, "expected an object with \"position\" and \"endPoint\"");
@@ -57,7 +58,8 @@ std::optional<std::vector<LevelTemplateData>> LoadLevelTemplates(const std::file
                 data.Fail(at, "", "expected an object");
                 return std::nullopt;
             }
-            t.pickPoints.push_back({data.Vec3(spot, at, "position", {}, true), data.Vec3(spot, at, "endPoint", {})});
+            t.pickPoints.push_back(
+                {data.Vec3(spot, at, "position", {}, true), data.Vec3(spot, at, "endPoint", {})});
         }
         t.dropPoint = ReadSpot(data, r, where, "dropPoint");
         if (r.contains("bus")) {
@@ -73,7 +75,8 @@ std::optional<std::vector<LevelTemplateData>> LoadLevelTemplates(const std::file
             if (bus.contains("path") && bus["path"].is_array()) {
                 for (std::size_t k = 0; k < bus["path"].size(); ++k) {
                     nlohmann::json wrap = {{"p", bus["path"][k]}};
-                    t.busPath.push_back(data.Vec3(wrap, at + ": path point " + std::to_string(k), "p", {}, true));
+                    t.busPath.push_back(
+                        data.Vec3(wrap, at + ": path point " + std::to_string(k), "p", {}, true));
                 }
             } else {
                 data.Fail(at, "path", "expected an array of points");

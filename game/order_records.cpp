@@ -8,9 +8,9 @@ std::optional<std::vector<OrderDataPtr>> LoadOrderRecords(const std::filesystem:
     DataFile data(file);
     const nlohmann::json* list = data.Array("orders");
     if (!list) return std::nullopt;
-    static const std::vector<std::string> kPickupTypes = {"furnitureBox", "Rack1", "fish",     "bottlerack",
-                                                          "chair",        "fridge", "sofa",    "Pizza",
-                                                          "IceCream",     "Premium", "GeneralItem"};
+    static const std::vector<std::string> kPickupTypes = {
+        "furnitureBox", "Rack1", "fish",     "bottlerack", "chair",      "fridge",
+        "sofa",         "Pizza", "IceCream", "Premium",    "GeneralItem"};
     std::vector<OrderDataPtr> records;
     for (std::size_t i = 0; i < list->size(); ++i) {
         const nlohmann::json& r = (*list)[i];

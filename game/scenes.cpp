@@ -15,7 +15,9 @@ void BuildStartupScene(Engine& engine) {
     engine.CreateObject("AdsIds")->AddComponent<AdsIds>();
 }
 
-void BuildMenuScene(Engine& engine) { engine.CreateObject("MenuCanvas"); }
+void BuildMenuScene(Engine& engine) {
+    engine.CreateObject("MenuCanvas");
+}
 
 }  // namespace
 

@@ -15,5 +15,4 @@ inline constexpr int kGameplayScene = 2;
 /// Registers the build list (start-up 0, "MainMenu" 1, "GamePlay" 2) built from `data`.
 void RegisterScenes(platform::Engine& engine, std::shared_ptr<const GameData> data);
 
-
 }  // namespace courier

@@ -36,9 +36,12 @@ void Transcript::Poll(platform::Engine& engine) {
         shown_[path] = text->text;
     }
     // Texts that disappeared are forgotten, so they print again when they come back.
-    for (auto it = shown_.begin(); it != shown_.end();) it = seen.count(it->first) ? std::next(it) : shown_.erase(it);
+    for (auto it = shown_.begin(); it != shown_.end();)
+        it = seen.count(it->first) ? std::next(it) : shown_.erase(it);
 }
 
-void Transcript::Note(platform::Engine& engine, const std::string& line) { out_ << Stamp(engine) << line << "\n"; }
+void Transcript::Note(platform::Engine& engine, const std::string& line) {
+    out_ << Stamp(engine) << line << "\n";
+}
 
 }  // namespace courier

@@ -4,7 +4,9 @@
 
 namespace courier {
 
-void SettingController::Awake() { instance = this; }
+void SettingController::Awake() {
+    instance = this;
+}
 
 void SettingController::PlayVibration(HapticTypes type) {
     // Exactly 1: the haptics slider set anywhere below the top means "off".

@@ -26,12 +26,22 @@ void SoundManager::PlayOwnClip(const std::string& clip) {
     played.push_back(clip);
 }
 
-void SoundManager::PlayOrderSound() { PlayOwnClip(orderClip); }
-void SoundManager::PlayMaleThanks() { PlayOwnClip(MaleThanku); }
-void SoundManager::PlayFemaleThanks() { PlayOwnClip(FemaleThanku); }
+void SoundManager::PlayOrderSound() {
+    PlayOwnClip(orderClip);
+}
+void SoundManager::PlayMaleThanks() {
+    PlayOwnClip(MaleThanku);
+}
+void SoundManager::PlayFemaleThanks() {
+    PlayOwnClip(FemaleThanku);
+}
 
-void SoundManager::PlaySfx(const std::string& clip, float /*volumeScale*/) { played.push_back(clip); }
+void SoundManager::PlaySfx(const std::string& clip, float /*volumeScale*/) {
+    played.push_back(clip);
+}
 
-void SoundManager::PlayButtonSound() { played.push_back(buttonClickClip); }
+void SoundManager::PlayButtonSound() {
+    played.push_back(buttonClickClip);
+}
 
 }  // namespace courier

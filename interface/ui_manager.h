@@ -28,7 +28,7 @@ class DayCycleSystem;
 /// bag events of the hand buttons, and the handlers of the player's buttons (ui_manager_actions.cpp).
 /// Every reference comes from the scene; a missing one skips the step that uses it.
 class UiManager : public platform::Behaviour {
-  public:
+public:
     // ---- statics (they outlive a scene load) ----
     /// The hub of the current gameplay scene; the next scene's hub overwrites it, no duplicate check.
     static inline platform::Ref<UiManager> instance;
@@ -235,7 +235,7 @@ class UiManager : public platform::Behaviour {
     void ShowRewardedVehiclePanel(VehicleType type);
     void HideRewardedVideoPanel();
 
-  private:
+private:
     void ShowBanner();
     platform::Routine ShowToastAsync(ToastType type);
     platform::Routine CarEnterExitFadingAsync();

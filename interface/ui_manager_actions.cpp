@@ -7,7 +7,6 @@
 
 #include "interface/ui_manager.h"
 
-#include "progression/get_rewarded.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/tween.h"
@@ -19,6 +18,7 @@
 #include "progression/day_cycle_system.h"
 #include "progression/enhanced_store_manager.h"
 #include "progression/game_manager.h"
+#include "progression/get_rewarded.h"
 #include "progression/global_constant.h"
 #include "progression/level.h"
 #include "progression/level_sequence_manager.h"

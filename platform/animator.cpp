@@ -15,12 +15,18 @@ T Lookup(const Map& map, std::string_view name, T def) {
     return it == map.end() ? def : it->second;
 }
 
-std::size_t GoalIndex(AvatarIKGoal goal) { return static_cast<std::size_t>(goal) & 3u; }
+std::size_t GoalIndex(AvatarIKGoal goal) {
+    return static_cast<std::size_t>(goal) & 3u;
+}
 
 }  // namespace
 
-void Animator::SetBool(std::string_view name, bool v) { bools_[std::string(name)] = v; }
-bool Animator::GetBool(std::string_view name) const { return Lookup(bools_, name, false); }
+void Animator::SetBool(std::string_view name, bool v) {
+    bools_[std::string(name)] = v;
+}
+bool Animator::GetBool(std::string_view name) const {
+    return Lookup(bools_, name, false);
+}
 
 void Animator::SetFloat(std::string_view name, float v) {
     if (std::isnan(v)) {
@@ -29,10 +35,16 @@ void Animator::SetFloat(std::string_view name, float v) {
     }
     floats_[std::string(name)] = v;
 }
-float Animator::GetFloat(std::string_view name) const { return Lookup(floats_, name, 0.0f); }
+float Animator::GetFloat(std::string_view name) const {
+    return Lookup(floats_, name, 0.0f);
+}
 
-void Animator::SetInteger(std::string_view name, int v) { ints_[std::string(name)] = v; }
-int Animator::GetInteger(std::string_view name) const { return Lookup(ints_, name, 0); }
+void Animator::SetInteger(std::string_view name, int v) {
+    ints_[std::string(name)] = v;
+}
+int Animator::GetInteger(std::string_view name) const {
+    return Lookup(ints_, name, 0);
+}
 
 void Animator::SetTrigger(std::string_view name) {
     Trigger& t = triggers_[std::string(name)];
@@ -109,15 +121,23 @@ float Animator::GetLayerWeight(int layer) const {
     return it == layers_.end() ? 0.0f : it->second.weight;
 }
 
-void Animator::SetIKPosition(AvatarIKGoal goal, Vec3 position) { ikPositions_[GoalIndex(goal)] = position; }
+void Animator::SetIKPosition(AvatarIKGoal goal, Vec3 position) {
+    ikPositions_[GoalIndex(goal)] = position;
+}
 void Animator::SetIKPositionWeight(AvatarIKGoal goal, float weight) {
     ikWeights_[GoalIndex(goal)] = std::isnan(weight) ? 0.0f : mathf::Clamp01(weight);
 }
-void Animator::SetLookAtPosition(Vec3 position) { lookAtPosition_ = position; }
+void Animator::SetLookAtPosition(Vec3 position) {
+    lookAtPosition_ = position;
+}
 void Animator::SetLookAtWeight(float weight) {
     lookAtWeight_ = std::isnan(weight) ? 0.0f : mathf::Clamp01(weight);
 }
-Vec3 Animator::GetIKPosition(AvatarIKGoal goal) const { return ikPositions_[GoalIndex(goal)]; }
-float Animator::GetIKPositionWeight(AvatarIKGoal goal) const { return ikWeights_[GoalIndex(goal)]; }
+Vec3 Animator::GetIKPosition(AvatarIKGoal goal) const {
+    return ikPositions_[GoalIndex(goal)];
+}
+float Animator::GetIKPositionWeight(AvatarIKGoal goal) const {
+    return ikWeights_[GoalIndex(goal)];
+}
 
 }  // namespace platform

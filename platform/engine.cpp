@@ -68,7 +68,9 @@ Engine& Engine::current() {
     return *g_current;
 }
 
-bool Engine::exists() { return g_current != nullptr; }
+bool Engine::exists() {
+    return g_current != nullptr;
+}
 
 // ---------------------------------------------------------------- objects
 
@@ -124,7 +126,8 @@ void Engine::Destroy(Component* component) {
 void Engine::DontDestroyOnLoad(GameObject* object) {
     if (!object) return;
     if (object->transform_.parent_) {
-        Log::Warning("DontDestroyOnLoad only works for root objects; '" + object->name + "' keeps its parent");
+        Log::Warning("DontDestroyOnLoad only works for root objects; '" + object->name +
+                     "' keeps its parent");
         return;
     }
     object->keepAcrossLoads_ = true;
@@ -149,7 +152,9 @@ std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) co
     return out;
 }
 
-void Engine::BeginBuild() { ++buildDepth_; }
+void Engine::BeginBuild() {
+    ++buildDepth_;
+}
 
 void Engine::EndBuild() {
     if (buildDepth_ == 0) {
@@ -234,7 +239,9 @@ void Engine::RefreshSubtree(GameObject* object) {
         if (auto* b = dynamic_cast<Behaviour*>(c.get())) RefreshBehaviour(b);
 }
 
-void Engine::Reparented(GameObject* object) { RefreshSubtree(object); }
+void Engine::Reparented(GameObject* object) {
+    RefreshSubtree(object);
+}
 
 void Engine::RunStarts() {
     if (startQueue_.empty()) return;
@@ -344,7 +351,9 @@ void Engine::StepSeconds(float seconds, float frameSeconds) {
     }
 }
 
-float Engine::deltaTime() const { return (inFixedStep_ ? fixedStep_ : scaledDelta_) / 1e6f; }
+float Engine::deltaTime() const {
+    return (inFixedStep_ ? fixedStep_ : scaledDelta_) / 1e6f;
+}
 
 void Engine::SetTimeScale(float scale) {
     constexpr float kMaxScale = 100.0f;
@@ -535,7 +544,9 @@ bool Engine::HasCalls(const Behaviour* owner, std::string_view method, bool all)
            std::any_of(runningCalls_.begin(), runningCalls_.end(), match);
 }
 
-std::size_t Engine::pendingCallCount() const { return calls_.size(); }
+std::size_t Engine::pendingCallCount() const {
+    return calls_.size();
+}
 
 void Engine::RunDelayedCalls() {
     // Take every call due now first: calls scheduled while these run wait for the next frame.
@@ -667,7 +678,8 @@ void Engine::RunRoutines() {
         if (s->wait.kind == RoutineWait::Kind::Child) s->wait.child.reset();
         RunRoutineNow(keep);
     }
-    std::erase_if(routines_, [](const std::shared_ptr<RoutineState>& r) { return r->finished && !r->running; });
+    std::erase_if(routines_,
+                  [](const std::shared_ptr<RoutineState>& r) { return r->finished && !r->running; });
 }
 
 // ---------------------------------------------------------------- scenes
@@ -683,8 +695,9 @@ int Engine::SceneIndexOf(std::string_view name) const {
 }
 
 std::string Engine::activeSceneName() const {
-    return activeScene_ >= 0 && activeScene_ < sceneCount() ? scenes_[static_cast<std::size_t>(activeScene_)].name
-                                                           : std::string();
+    return activeScene_ >= 0 && activeScene_ < sceneCount()
+               ? scenes_[static_cast<std::size_t>(activeScene_)].name
+               : std::string();
 }
 
 void Engine::LoadScene(int buildIndex) {

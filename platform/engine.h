@@ -145,7 +145,8 @@ public:
     void AddStageHook(FrameStage stage, const Object* owner, std::function<void()> hook);
 
     // ---- scheduler (used through Behaviour) ----
-    void ScheduleCall(Behaviour* owner, std::string method, float delay, float rate, std::function<void()> call);
+    void ScheduleCall(Behaviour* owner, std::string method, float delay, float rate,
+                      std::function<void()> call);
     void CancelCalls(const Behaviour* owner, std::string_view method, bool all);
     bool HasCalls(const Behaviour* owner, std::string_view method, bool all) const;
     std::size_t pendingCallCount() const;
@@ -196,10 +197,10 @@ private:
     std::mt19937 random_{12345u};
 
     std::vector<std::shared_ptr<GameObject>> objects_;
-    std::vector<Behaviour*> behaviours_;        // sorted by (execution order, sequence)
-    std::vector<Behaviour*> newBehaviours_;     // merged into behaviours_ at the next frame start
+    std::vector<Behaviour*> behaviours_;     // sorted by (execution order, sequence)
+    std::vector<Behaviour*> newBehaviours_;  // merged into behaviours_ at the next frame start
     std::vector<Behaviour*> startQueue_;
-    std::vector<Component*> awakeQueue_;        // components added during a build
+    std::vector<Component*> awakeQueue_;  // components added during a build
     std::vector<GameObject*> destroyQueue_;
     struct ComponentDestroy {
         std::weak_ptr<Object> token;  // a component of an object released in an earlier round is gone
@@ -207,7 +208,7 @@ private:
     };
     std::vector<ComponentDestroy> componentDestroyQueue_;
     std::vector<std::shared_ptr<RoutineState>> routines_;
-    std::vector<std::shared_ptr<DelayedCall>> calls_;  // min-heap on (due, sequence)
+    std::vector<std::shared_ptr<DelayedCall>> calls_;         // min-heap on (due, sequence)
     std::vector<std::shared_ptr<DelayedCall>> runningCalls_;  // taken from the heap this frame
     std::vector<StageHook> hooks_;
     std::vector<SceneEntry> scenes_;
@@ -252,7 +253,9 @@ struct Time {
 /// Preference facade over the current engine's store; writes are visible at once and committed at the
 /// end of the frame, at pause and quit, or at `Save`.
 struct PlayerPrefs {
-    static int GetInt(std::string_view key, int def = 0) { return Engine::current().prefs().GetInt(key, def); }
+    static int GetInt(std::string_view key, int def = 0) {
+        return Engine::current().prefs().GetInt(key, def);
+    }
     static float GetFloat(std::string_view key, float def = 0) {
         return Engine::current().prefs().GetFloat(key, def);
     }
@@ -326,7 +329,9 @@ inline void Destroy(GameObject* object, float delay = 0.0f) {
 inline void Destroy(Component* component) {
     if (component) Engine::current().Destroy(component);
 }
-inline void DontDestroyOnLoad(GameObject* object) { Engine::current().DontDestroyOnLoad(object); }
+inline void DontDestroyOnLoad(GameObject* object) {
+    Engine::current().DontDestroyOnLoad(object);
+}
 
 /// RAII scene-assembly scope: see Engine::BeginBuild.
 class BuildScope {

@@ -17,15 +17,23 @@ Log::Sink& CurrentSink() {
 
 }  // namespace
 
-void Log::Write(LogLevel level, std::string_view message) { CurrentSink()(level, message); }
-
-void Log::SetSink(Sink sink) { CurrentSink() = sink ? std::move(sink) : Sink(DefaultSink); }
-
-LogCapture::LogCapture() : previous_(CurrentSink()) {
-    Log::SetSink([this](LogLevel level, std::string_view text) { lines.push_back({level, std::string(text)}); });
+void Log::Write(LogLevel level, std::string_view message) {
+    CurrentSink()(level, message);
 }
 
-LogCapture::~LogCapture() { Log::SetSink(previous_); }
+void Log::SetSink(Sink sink) {
+    CurrentSink() = sink ? std::move(sink) : Sink(DefaultSink);
+}
+
+LogCapture::LogCapture() : previous_(CurrentSink()) {
+    Log::SetSink([this](LogLevel level, std::string_view text) {
+        lines.push_back({level, std::string(text)});
+    });
+}
+
+LogCapture::~LogCapture() {
+    Log::SetSink(previous_);
+}
 
 bool LogCapture::Contains(std::string_view needle, LogLevel atLeast) const {
     for (const auto& line : lines)

@@ -12,7 +12,8 @@ namespace platform {
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (newParent == parent_) return;
     if (newParent && newParent->IsChildOf(this)) {
-        Log::Error("Transform::SetParent: '" + owner_->name + "' cannot become a child of itself or of its child");
+        Log::Error("Transform::SetParent: '" + owner_->name +
+                   "' cannot become a child of itself or of its child");
         return;
     }
     if (newParent && newParent->owner_->destroyed_) {
@@ -66,13 +67,17 @@ bool Transform::IsChildOf(const Transform* other) const {
     return false;
 }
 
-Vec3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition) : localPosition; }
+Vec3 Transform::position() const {
+    return parent_ ? parent_->TransformPoint(localPosition) : localPosition;
+}
 
 void Transform::SetPosition(const Vec3& world) {
     localPosition = parent_ ? parent_->InverseTransformPoint(world) : world;
 }
 
-Quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation : localRotation; }
+Quat Transform::rotation() const {
+    return parent_ ? parent_->rotation() * localRotation : localRotation;
+}
 
 void Transform::SetRotation(const Quat& world) {
     localRotation = parent_ ? parent_->rotation().Inverse() * world : world;
@@ -103,10 +108,18 @@ void Transform::LookAt(const Vec3& target) {
 
 // ---- Component ----
 
-Transform& Component::transform() const { return gameObject_->transform(); }
-const std::string& Component::name() const { return gameObject_->name; }
-bool Component::CompareTag(std::string_view tag) const { return gameObject_->CompareTag(tag); }
-Engine& Component::engine() const { return gameObject_->engine(); }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
+const std::string& Component::name() const {
+    return gameObject_->name;
+}
+bool Component::CompareTag(std::string_view tag) const {
+    return gameObject_->CompareTag(tag);
+}
+Engine& Component::engine() const {
+    return gameObject_->engine();
+}
 
 // ---- Behaviour ----
 
@@ -116,15 +129,21 @@ void Behaviour::SetEnabled(bool value) {
     engine().RefreshBehaviour(this);
 }
 
-Coroutine Behaviour::StartCoroutine(Routine routine) { return engine().StartRoutine(this, std::move(routine), true); }
+Coroutine Behaviour::StartCoroutine(Routine routine) {
+    return engine().StartRoutine(this, std::move(routine), true);
+}
 
-Coroutine Behaviour::StartAsync(Routine routine) { return engine().StartRoutine(this, std::move(routine), false); }
+Coroutine Behaviour::StartAsync(Routine routine) {
+    return engine().StartRoutine(this, std::move(routine), false);
+}
 
 void Behaviour::StopCoroutine(const Coroutine& routine) {
     if (auto s = routine.lock(); s && s->owner == this) engine().StopRoutine(s);
 }
 
-void Behaviour::StopAllCoroutines() { engine().StopRoutines(this, false); }
+void Behaviour::StopAllCoroutines() {
+    engine().StopRoutines(this, false);
+}
 
 void Behaviour::Invoke(std::string method, float delay, std::function<void()> call) {
     engine().ScheduleCall(this, std::move(method), delay, -1.0f, std::move(call));
@@ -134,10 +153,18 @@ void Behaviour::InvokeRepeating(std::string method, float delay, float rate, std
     engine().ScheduleCall(this, std::move(method), delay, rate, std::move(call));
 }
 
-void Behaviour::CancelInvoke() { engine().CancelCalls(this, {}, true); }
-void Behaviour::CancelInvoke(std::string_view method) { engine().CancelCalls(this, method, false); }
-bool Behaviour::IsInvoking() const { return engine().HasCalls(this, {}, true); }
-bool Behaviour::IsInvoking(std::string_view method) const { return engine().HasCalls(this, method, false); }
+void Behaviour::CancelInvoke() {
+    engine().CancelCalls(this, {}, true);
+}
+void Behaviour::CancelInvoke(std::string_view method) {
+    engine().CancelCalls(this, method, false);
+}
+bool Behaviour::IsInvoking() const {
+    return engine().HasCalls(this, {}, true);
+}
+bool Behaviour::IsInvoking(std::string_view method) const {
+    return engine().HasCalls(this, method, false);
+}
 
 // ---- GameObject ----
 

@@ -39,7 +39,7 @@ using PrefChange = std::pair<std::string, std::optional<PrefValue>>;
 
 /// Where committed preference values live. A backend is used from one thread at a time.
 class PrefsBackend {
-  public:
+public:
     virtual ~PrefsBackend() = default;
     /// Returns every readable committed value. Called once when a store opens; entries that cannot be
     /// read are left out (and logged) but never removed from storage.
@@ -54,7 +54,7 @@ class PrefsBackend {
 /// A backend that keeps committed values in memory, for tests and for running without a save folder.
 /// Its public fields let a test inspect and steer what the store did.
 class MemoryPrefsBackend : public PrefsBackend {
-  public:
+public:
     /// The values as of the last successful commit; a test may fill it before building a store.
     std::map<std::string, PrefValue> committed;
     /// Number of successful `Commit` calls.
@@ -78,7 +78,7 @@ class MemoryPrefsBackend : public PrefsBackend {
 /// are seen at once; nothing reaches the backend until `Save()`. Not thread-safe: use it from one thread.
 /// Changes not yet saved are dropped (with a warning) when the store is destroyed.
 class PrefStore {
-  public:
+public:
     /// Takes ownership of `backend` and loads all of its values at once. A null backend is logged as an
     /// error and replaced by a `MemoryPrefsBackend`, so the game keeps running without persistence.
     explicit PrefStore(std::unique_ptr<PrefsBackend> backend);
@@ -122,7 +122,7 @@ class PrefStore {
     /// The backend in use (the replacement memory backend if none was given). Valid while the store lives.
     PrefsBackend& backend();
 
-  private:
+private:
     const PrefValue* Find(std::string_view key) const;
     void Set(std::string_view key, PrefValue value);
 

@@ -17,7 +17,7 @@ namespace platform {
 /// 'int' / 'float' / 'string' and the value stored as INTEGER / REAL / TEXT, so a save can be inspected
 /// with the `sqlite3` tool. Holds the file open until destroyed; use it from one thread at a time.
 class SqlitePrefsBackend : public PrefsBackend {
-  public:
+public:
     /// Opens or creates the preferences database at `path` (creating missing parent folders). A file that
     /// is not a readable preferences database is kept as "<path>.corrupt-<n>" (first free n, together with
     /// its -wal/-shm/-journal files) and replaced by a fresh one, with an error logged naming both paths.
@@ -40,7 +40,7 @@ class SqlitePrefsBackend : public PrefsBackend {
     /// The file this backend writes to.
     const std::filesystem::path& path() const { return path_; }
 
-  private:
+private:
     SqlitePrefsBackend(std::filesystem::path path, sqlite3* db);
 
     bool Prepare();

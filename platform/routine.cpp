@@ -60,7 +60,9 @@ bool Coroutine::running() const {
     return s && !s->finished;
 }
 
-RoutineState::~RoutineState() { DestroyFrame(); }
+RoutineState::~RoutineState() {
+    DestroyFrame();
+}
 
 void RoutineState::DestroyFrame() {
     if (!handle) return;
@@ -70,7 +72,9 @@ void RoutineState::DestroyFrame() {
 }
 
 namespace {
-RoutineState& StateOf(Routine::Handle h) { return *h.promise().state; }
+RoutineState& StateOf(Routine::Handle h) {
+    return *h.promise().state;
+}
 }  // namespace
 
 // Rounded like Invoke delays, so a routine and a delayed call of the same length are due together.

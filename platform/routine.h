@@ -60,9 +60,9 @@ private:
 /// What a suspended routine waits for.
 struct RoutineWait {
     enum class Kind { Started, NextFrame, ScaledUntil, RealUntil, Predicate, Child } kind = Kind::Started;
-    std::int64_t dueMicros = 0;    // ScaledUntil / RealUntil: engine clock in microseconds
-    std::int64_t frame = 0;        // NextFrame: the frame the wait began in
-    std::function<bool()> until;   // Predicate
+    std::int64_t dueMicros = 0;   // ScaledUntil / RealUntil: engine clock in microseconds
+    std::int64_t frame = 0;       // NextFrame: the frame the wait began in
+    std::function<bool()> until;  // Predicate
     std::shared_ptr<RoutineState> child;
 };
 
@@ -74,8 +74,8 @@ struct RoutineState : std::enable_shared_from_this<RoutineState> {
     Behaviour* owner = nullptr;
     std::weak_ptr<RoutineState> parent;  // the routine awaiting this one, resumed as soon as this one ends
     bool stopOnDisable = true;
-    bool running = false;  // inside resume right now
-    bool finished = false; // ended or stopped; the frame is destroyed as soon as it is not running
+    bool running = false;   // inside resume right now
+    bool finished = false;  // ended or stopped; the frame is destroyed as soon as it is not running
     ~RoutineState();
     void DestroyFrame();
 };

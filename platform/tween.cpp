@@ -45,8 +45,12 @@ float Checked01(float v, const char* what) {
 }
 
 // Exactly the end value at the end, so completed tweens leave round numbers behind.
-float LerpTo(float a, float b, float p) { return p >= 1.0f ? b : a + (b - a) * p; }
-Vec3 LerpTo(const Vec3& a, const Vec3& b, float p) { return p >= 1.0f ? b : Vec3::Lerp(a, b, p); }
+float LerpTo(float a, float b, float p) {
+    return p >= 1.0f ? b : a + (b - a) * p;
+}
+Vec3 LerpTo(const Vec3& a, const Vec3& b, float p) {
+    return p >= 1.0f ? b : Vec3::Lerp(a, b, p);
+}
 
 float WrapDegrees(float d) {
     d = std::fmod(d, 360.0f);
@@ -59,9 +63,10 @@ float WrapDegrees(float d) {
 // share lives in the closures.
 class FnTween : public Tween {
 public:
-  FnTween(const Object* target, float duration, std::function<void()> begin, std::function<void(float)> apply)
-      : Tween(target, duration), begin_(std::move(begin)), apply_(std::move(apply)) {}
-  void SetFinishCall(std::function<void()> call) { finishCall_ = std::move(call); }
+    FnTween(const Object* target, float duration, std::function<void()> begin,
+            std::function<void(float)> apply)
+        : Tween(target, duration), begin_(std::move(begin)), apply_(std::move(apply)) {}
+    void SetFinishCall(std::function<void()> call) { finishCall_ = std::move(call); }
 
 private:
     void Begin() override {
@@ -246,10 +251,18 @@ void Tween::Kill(bool complete) {
     Complete();
 }
 
-bool Tween::IsActive() const { return !finished_ && TargetAlive(); }
-void Tween::Pause() { paused_ = true; }
-void Tween::Play() { paused_ = false; }
-bool Tween::IsPlaying() const { return IsActive() && !paused_; }
+bool Tween::IsActive() const {
+    return !finished_ && TargetAlive();
+}
+void Tween::Pause() {
+    paused_ = true;
+}
+void Tween::Play() {
+    paused_ = false;
+}
+bool Tween::IsPlaying() const {
+    return IsActive() && !paused_;
+}
 
 void Tween::Stop() {
     if (finished_) return;
@@ -274,7 +287,9 @@ float Tween::EndProgress() const {
     return loopType_ == LoopType::Yoyo && loops_ > 0 && loops_ % 2 == 0 ? 0.0f : 1.0f;
 }
 
-std::int64_t Tween::CycleMicros() const { return ToMicros(duration_); }
+std::int64_t Tween::CycleMicros() const {
+    return ToMicros(duration_);
+}
 
 std::int64_t Tween::TotalMicros() const {
     if (loops_ < 0) return kForeverMicros;
@@ -324,7 +339,9 @@ void Tween::Complete() {
 
 namespace tweens {
 
-Sequence::Sequence(const Object* target) : Tween(target, 0.0f) { ease_ = Ease::Linear; }
+Sequence::Sequence(const Object* target) : Tween(target, 0.0f) {
+    ease_ = Ease::Linear;
+}
 
 bool Sequence::CanTake(const TweenPtr& t, const char* what) const {
     const char* why = nullptr;
@@ -413,7 +430,9 @@ std::int64_t Sequence::CycleMicros() const {
     return laidOut_;
 }
 
-float Sequence::Duration() const { return static_cast<float>(static_cast<double>(CycleMicros()) / 1e6); }
+float Sequence::Duration() const {
+    return static_cast<float>(static_cast<double>(CycleMicros()) / 1e6);
+}
 
 void Sequence::Begin() {
     if (loops_ != 1) {
@@ -488,15 +507,17 @@ TweenPtr Vec3Tween(Transform& t, Vec3 end, float duration, const char* what, Vec
                    void (*set)(Transform&, const Vec3&)) {
     Transform* tr = &t;
     auto start = std::make_shared<Vec3>();
-    return Make(t.gameObject(), duration, what, [tr, start, get] { *start = get(*tr); },
-                [tr, start, end, set](float p) { set(*tr, LerpTo(*start, end, p)); });
+    return Make(
+        t.gameObject(), duration, what, [tr, start, get] { *start = get(*tr); },
+        [tr, start, end, set](float p) { set(*tr, LerpTo(*start, end, p)); });
 }
 
 TweenPtr FloatTween(const Object* target, float end, float duration, const char* what,
                     std::function<float()> get, std::function<void(float)> set) {
     auto start = std::make_shared<float>(0.0f);
-    return Make(target, duration, what, [start, get = std::move(get)] { *start = get(); },
-                [start, end, set = std::move(set)](float p) { set(LerpTo(*start, end, p)); });
+    return Make(
+        target, duration, what, [start, get = std::move(get)] { *start = get(); },
+        [start, end, set = std::move(set)](float p) { set(LerpTo(*start, end, p)); });
 }
 
 }  // namespace
@@ -512,8 +533,9 @@ TweenPtr To(const Object* target, std::function<float()> get, std::function<void
     if (!std::isfinite(end)) {
         Log::Error("tweens::To: the end value is not a finite number; holding the start value");
         auto start = std::make_shared<float>(0.0f);
-        return Make(target, duration, "tweens::To", [start, get] { *start = get(); },
-                    [start, set](float) { set(*start); });
+        return Make(
+            target, duration, "tweens::To", [start, get] { *start = get(); },
+            [start, set](float) { set(*start); });
     }
     return FloatTween(target, end, duration, "tweens::To", std::move(get), std::move(set));
 }

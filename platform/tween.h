@@ -104,9 +104,9 @@ private:
     // stepped by three 0.1 s frames ends on the third one instead of a float rounding later.
     void AdvanceTo(std::int64_t elapsedMicros);
     void Complete();
-    float EndProgress() const;            // progress the last cycle ends at (0 for an even yoyo)
+    float EndProgress() const;  // progress the last cycle ends at (0 for an even yoyo)
     virtual std::int64_t CycleMicros() const;
-    std::int64_t TotalMicros() const;     // delay + all cycles; kForeverMicros when looping forever
+    std::int64_t TotalMicros() const;  // delay + all cycles; kForeverMicros when looping forever
 
     const Object* target_ = nullptr;
     std::weak_ptr<const Object> token_;

@@ -76,10 +76,18 @@ void Slider::SetValueWithoutNotify(float v) {
 
 // ---------------------------------------------------------------- Joystick
 
-bool Joystick::Dead() const { return deadZone > 0 && x_ * x_ + y_ * y_ < deadZone * deadZone; }
-float Joystick::Horizontal() const { return Dead() ? 0.0f : x_; }
-float Joystick::Vertical() const { return Dead() ? 0.0f : y_; }
-Vec3 Joystick::Direction() const { return {Horizontal(), Vertical(), 0.0f}; }
+bool Joystick::Dead() const {
+    return deadZone > 0 && x_ * x_ + y_ * y_ < deadZone * deadZone;
+}
+float Joystick::Horizontal() const {
+    return Dead() ? 0.0f : x_;
+}
+float Joystick::Vertical() const {
+    return Dead() ? 0.0f : y_;
+}
+Vec3 Joystick::Direction() const {
+    return {Horizontal(), Vertical(), 0.0f};
+}
 
 void Joystick::SetInput(float x, float y) {
     if (!std::isfinite(x) || !std::isfinite(y)) {
@@ -96,7 +104,9 @@ void Joystick::SetInput(float x, float y) {
     y_ = y;
 }
 
-void Joystick::Recenter() { x_ = y_ = 0; }
+void Joystick::Recenter() {
+    x_ = y_ = 0;
+}
 
 // ---------------------------------------------------------------- TweenAnimation
 
@@ -159,6 +169,8 @@ void TweenAnimation::Restart() {
     Play();
 }
 
-bool TweenAnimation::isPlaying() const { return tween_ && tween_->IsPlaying(); }
+bool TweenAnimation::isPlaying() const {
+    return tween_ && tween_->IsPlaying();
+}
 
 }  // namespace platform

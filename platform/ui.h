@@ -158,8 +158,8 @@ private:
     void ApplyPhase(float phase);
 
     TweenPtr tween_;
-    float phase_ = 0;        // 0..1 through the cycle, where the last pass left it
-    float resumeFrom_ = 0;   // phase the running tween started at
+    float phase_ = 0;       // 0..1 through the cycle, where the last pass left it
+    float resumeFrom_ = 0;  // phase the running tween started at
     bool hasRest_ = false;
     Vec3 restPosition_, restScale_;
     Quat restRotation_;

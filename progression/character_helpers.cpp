@@ -16,7 +16,9 @@ void SetColliderEnabled(const Ref<platform::Collider>& collider, bool on) {
     if (collider) collider->SetEnabled(on);
 }
 
-GameObject* Player() { return GameManager::instance ? GameManager::instance->_Player.get() : nullptr; }
+GameObject* Player() {
+    return GameManager::instance ? GameManager::instance->_Player.get() : nullptr;
+}
 
 void FacePlayer(GameObject* body) {
     GameObject* player = Player();

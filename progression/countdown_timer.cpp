@@ -73,7 +73,9 @@ void CountdownTimer::StopAndHideTimer() {
     ShowOrderText("waiting for the order");
 }
 
-void CountdownTimer::StartTimerAgainAfterDecline() { Invoke("StartTimer", 5.0f, [this] { StartTimer(); }); }
+void CountdownTimer::StartTimerAgainAfterDecline() {
+    Invoke("StartTimer", 5.0f, [this] { StartTimer(); });
+}
 
 void CountdownTimer::OrderStarted() {
     StopCurrentLoop();

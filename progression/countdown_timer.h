@@ -13,7 +13,7 @@ class CountdownTimer : public platform::Behaviour {
 public:
     // ---- scene references ----
     platform::Ref<platform::Text> timerText;
-    platform::Ref<platform::Text> timerText2;  // also the delivery countdown
+    platform::Ref<platform::Text> timerText2;      // also the delivery countdown
     platform::Ref<platform::GameObject> timerBar;  // scaled on its x axis
 
     // ---- settings ----

@@ -30,7 +30,6 @@ using characters::SetActive;
 using characters::SetColliderEnabled;
 using characters::SetTutorialHint;
 
-
 void ShowJoystick(bool on) {
     if (!UiManager::instance || !UiManager::instance->joystick) return;
     platform::Joystick* stick = UiManager::instance->joystick.get();

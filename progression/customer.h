@@ -12,7 +12,7 @@ namespace courier {
 /// the player in the level's customer voice, walks off with a one-hand parcel and reports the delivery.
 /// A customer serves one drop-off; a new level template brings a fresh one.
 class Customer : public platform::Behaviour {
-  public:
+public:
     /// The customer enabled last; cleared when that customer is disabled. Nothing reads it.
     static inline platform::Ref<Customer> activeCustomer;
 
@@ -53,7 +53,7 @@ class Customer : public platform::Behaviour {
     /// From the accepted press until the 900 ms step ran.
     bool isDroppingOff() const { return droppingOff_; }
 
-  private:
+private:
     platform::Routine DropOffAsync();
     /// When the player's turn toward the customer ends: the parcel changes hands.
     void TakeParcel();

@@ -36,7 +36,6 @@ using characters::SetActive;
 using characters::SetColliderEnabled;
 using characters::SetTutorialHint;
 
-
 }  // namespace
 
 void DeliveryBoy::OnEnable() {

@@ -12,7 +12,7 @@ namespace courier {
 /// press (`UiManager::BagPickupDeliveryBoy`) starts the hand-over while the player stands in his trigger;
 /// the boy then walks off and reports the pick-up to the level sequence. He serves one hand-over.
 class DeliveryBoy : public platform::Behaviour {
-  public:
+public:
     /// True while the on-foot player stands in a delivery boy's trigger (until 1500 ms into the
     /// hand-over); while it is set, the carrying controller leaves the pick-up press to the boy.
     static inline bool canPickItem = false;
@@ -50,7 +50,7 @@ class DeliveryBoy : public platform::Behaviour {
     /// From the accepted press until the 1500 ms step ran.
     bool isHandingOver() const { return handingOver_; }
 
-  private:
+private:
     platform::Routine HandOverAsync();
     /// When the player's turn toward the boy ends: the parcel changes hands.
     void TakeParcel();

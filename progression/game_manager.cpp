@@ -7,7 +7,9 @@
 
 namespace courier {
 
-void GameManager::Awake() { instance = this; }
+void GameManager::Awake() {
+    instance = this;
+}
 
 void GameManager::Start() {
     if (PrefsManager::FirstLevelComplete() == 1 && _PlayerLine) _PlayerLine->SetActive(true);

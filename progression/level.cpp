@@ -33,7 +33,9 @@ void Level::Awake() {
     if (!dropPoint && customer) dropPoint = customer->gameObject();
 }
 
-void Level::Start() { InitializeLevel(); }
+void Level::Start() {
+    InitializeLevel();
+}
 
 bool Level::ValidateLevel() const {
     std::string problem;
@@ -122,13 +124,17 @@ void Level::DeactivateAllPickPoints() {
     for (auto& pickPoint : pickPoints) SetActiveIfSet(pickPoint, false);
 }
 
-void Level::DeactivateDropPoint() { SetActiveIfSet(dropPoint, false); }
+void Level::DeactivateDropPoint() {
+    SetActiveIfSet(dropPoint, false);
+}
 
-Customer* Level::GetCustomer() const { return customer.get(); }
+Customer* Level::GetCustomer() const {
+    return customer.get();
+}
 
 std::string Level::GetLevelStatus() const {
-    return Format("{0}: Orders {1}/{2}, ", levelName, currentPickupIndex, orderCount) + "Phase: " +
-           (IsPickupPhaseActive() ? "Pickup" : "Delivery") + ", " +
+    return Format("{0}: Orders {1}/{2}, ", levelName, currentPickupIndex, orderCount) +
+           "Phase: " + (IsPickupPhaseActive() ? "Pickup" : "Delivery") + ", " +
            Format("Completed: {0}", std::string(isCompleted ? "True" : "False"));
 }
 

@@ -53,7 +53,9 @@ void ClearCarriedOrder() {
 
 }  // namespace
 
-void LevelSequenceManager::Awake() { instance = this; }
+void LevelSequenceManager::Awake() {
+    instance = this;
+}
 
 void LevelSequenceManager::OnEnable() {
     if (!OrderManager::instance) {
@@ -88,9 +90,10 @@ int LevelSequenceManager::SavedLevelIndex() const {
     if (saved >= 0 && saved < count) return saved;
     // A save from a longer list (or a corrupt value) must not index past this one. The saved value is
     // left alone: the next delivery writes a valid one.
-    platform::Log::Error(Format("LevelSequenceManager: saved \"LEVEL\" {0} is not an index of the {1} level "
-                                "templates; building template 0",
-                                saved, count));
+    platform::Log::Error(
+        Format("LevelSequenceManager: saved \"LEVEL\" {0} is not an index of the {1} level "
+               "templates; building template 0",
+               saved, count));
     return 0;
 }
 
@@ -293,9 +296,9 @@ std::string LevelSequenceManager::GetCurrentLevelInfo() const {
     const Level* level = currentLevel.get();
     if (!level) return "Game Complete";
     std::string phase = waitingForOrderAccept ? std::string("Waiting for Order")
-                        : isPickPhase         ? Format("Pickup {0}/{1}", level->currentPickupIndex + 1,
-                                                       level->orderCount)
-                                              : std::string("Delivery");
+                        : isPickPhase
+                            ? Format("Pickup {0}/{1}", level->currentPickupIndex + 1, level->orderCount)
+                            : std::string("Delivery");
     return Format("Order {0}: {1} - {2}", currentLevelIndex + 1, level->levelName, phase);
 }
 

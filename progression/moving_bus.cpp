@@ -39,9 +39,13 @@ void PathTween::Play() {
     }
 }
 
-bool PathTween::isPlaying() const { return drive_ && drive_->IsPlaying(); }
+bool PathTween::isPlaying() const {
+    return drive_ && drive_->IsPlaying();
+}
 
-void MovingBus::Start() { path = GetComponent<PathTween>(); }
+void MovingBus::Start() {
+    path = GetComponent<PathTween>();
+}
 
 void MovingBus::MoveBus() {
     transform().SetParent(nullptr, true);
@@ -50,6 +54,8 @@ void MovingBus::MoveBus() {
     platform::Destroy(gameObject(), kLifetimeAfterMove);
 }
 
-void MovingBus::ResetBus() { gameObject()->SetActive(false); }
+void MovingBus::ResetBus() {
+    gameObject()->SetActive(false);
+}
 
 }  // namespace courier

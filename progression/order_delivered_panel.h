@@ -14,7 +14,7 @@ namespace courier {
 /// double-it-with-an-ad button. The chosen amount becomes the pending cash. Closing it after the last
 /// delivery of a day advances the saved day counter "Day" (its only writer) and may open the day's gift.
 class OrderDeliveredPanel : public platform::Behaviour {
-  public:
+public:
     // ---- scene references ----
     platform::Ref<platform::GameObject> panelObject;
     platform::Ref<platform::Text> incomeText, timeBonusText, ratingBonusText, totalIncomeText,
@@ -53,7 +53,7 @@ class OrderDeliveredPanel : public platform::Behaviour {
     void TestShowPanel();
     void OnAdWatchedFailed();
 
-  private:
+private:
     /// The rewarded grant for the result shown as number `showId`.
     void OnDoubleGranted(std::uint64_t showId);
     void AdvanceDay();

@@ -15,7 +15,9 @@ namespace courier {
 using platform::Debug;
 using platform::Format;
 
-void OrderManager::Awake() { instance = this; }
+void OrderManager::Awake() {
+    instance = this;
+}
 
 void OrderManager::Start() {
     if (!orderDataList_Bike.empty() && pointsText) pointsText->gameObject()->SetActive(true);
@@ -26,8 +28,9 @@ void OrderManager::Start() {
     if (count > 0 && (saved < 0 || saved >= count)) {
         // The level index also picks the template; a save from a longer list (or a corrupt value) must
         // not read past this list. Start at the first record and leave the saved value for the level.
-        platform::Log::Error("OrderManager: saved \"LEVEL\" " + std::to_string(saved) + " is not an index of the " +
-                             std::to_string(count) + " order records; starting from record 0");
+        platform::Log::Error("OrderManager: saved \"LEVEL\" " + std::to_string(saved) +
+                             " is not an index of the " + std::to_string(count) +
+                             " order records; starting from record 0");
         saved = 0;
     }
     currentOrderIndex = saved;
@@ -64,7 +67,9 @@ void OrderManager::UpdateTimerDisplay() {
     }
 }
 
-void OrderManager::OrderAccepted() { isOrderActive = true; }
+void OrderManager::OrderAccepted() {
+    isOrderActive = true;
+}
 
 void OrderManager::CompleteCurrentOrder() {
     if (!isOrderActive || !currentOrderData) return;
@@ -231,11 +236,14 @@ void OrderManager::SetupUIReferences(platform::Image* image, platform::Text* nam
 }
 
 void OrderManager::AddOrderData(const OrderDataPtr& record) {
-    if (record && std::find(orderDataList_Bike.begin(), orderDataList_Bike.end(), record) == orderDataList_Bike.end())
+    if (record &&
+        std::find(orderDataList_Bike.begin(), orderDataList_Bike.end(), record) == orderDataList_Bike.end())
         orderDataList_Bike.push_back(record);
 }
 
-void OrderManager::RemoveOrderData(const OrderDataPtr& record) { std::erase(orderDataList_Bike, record); }
+void OrderManager::RemoveOrderData(const OrderDataPtr& record) {
+    std::erase(orderDataList_Bike, record);
+}
 
 void OrderManager::ClearAllOrders() {
     orderDataList_Bike.clear();
@@ -245,7 +253,8 @@ void OrderManager::ClearAllOrders() {
 void OrderManager::ShuffleOrders() {
     for (int i = 0; i < GetTotalOrderCount(); ++i) {
         int j = platform::Random::Range(i, GetTotalOrderCount());
-        std::swap(orderDataList_Bike[static_cast<std::size_t>(i)], orderDataList_Bike[static_cast<std::size_t>(j)]);
+        std::swap(orderDataList_Bike[static_cast<std::size_t>(i)],
+                  orderDataList_Bike[static_cast<std::size_t>(j)]);
     }
 }
 
@@ -270,7 +279,8 @@ bool OrderManager::DoesItemMatchOrder(const std::string& itemName, const OrderDa
     if (!record) return false;
     std::string a = Lower(Trimmed(itemName)), b = Lower(Trimmed(record->foodName));
     if (a.empty() || b.empty()) return a == b;
-    return a == b || a.find(b) != std::string::npos || b.find(a) != std::string::npos || NoSpaces(a) == NoSpaces(b);
+    return a == b || a.find(b) != std::string::npos || b.find(a) != std::string::npos ||
+           NoSpaces(a) == NoSpaces(b);
 }
 
 float OrderManager::GetOrderProgress() const {
@@ -285,12 +295,14 @@ float OrderManager::GetTimeRemainingPercentage() const {
 
 std::string OrderManager::GetOrderStatusText() const {
     if (!currentOrderData) return "No active order";
-    return Format("Order {0} of {1}: {2}", currentOrderIndex + 1, GetTotalOrderCount(), currentOrderData->foodName);
+    return Format("Order {0} of {1}: {2}", currentOrderIndex + 1, GetTotalOrderCount(),
+                  currentOrderData->foodName);
 }
 
 void OrderManager::DebugShowOrderInfo() const {
     if (currentOrderData)
-        Debug::Log(Format("Current Order: {0} | Time Left: {1:F1}s", currentOrderData->foodName, currentOrderTimer));
+        Debug::Log(
+            Format("Current Order: {0} | Time Left: {1:F1}s", currentOrderData->foodName, currentOrderTimer));
     else
         Debug::Log("No active order.");
 }
@@ -306,4 +318,3 @@ void OrderManager::DebugShowAllOrders() const {
 }
 
 }  // namespace courier
-

@@ -8,7 +8,7 @@ namespace courier {
 /// Puts a one-hand parcel into the delivery boy's hand whenever his pick point is switched on; a
 /// both-arms parcel keeps the placement the scene gave it.
 class PickPoint : public platform::Behaviour {
-  public:
+public:
     platform::Ref<platform::GameObject> inHandPoint;  // the boy's hand anchor
     platform::Ref<platform::Animator> animator;       // the boy's animator
     platform::Ref<platform::GameObject> _parcle;      // the boy's parcel model

@@ -7,7 +7,7 @@ namespace courier {
 
 /// Shows, on a parcel object, the one model that matches the current order each time it is switched on.
 class PickupBag : public platform::Behaviour {
-  public:
+public:
     platform::Ref<platform::GameObject> furnitureBox, Rack1, fish, bottlerack, chair, fridge, sofa;
     platform::Ref<platform::GameObject> PizzaBox, IceCreamBox, PremiumBox, foodBox;
     /// The model shown last.

@@ -12,7 +12,7 @@ namespace courier {
 /// (animator layer 1), picks the one-hand or both-arms pose and keeps the camera-view button and the
 /// carried flags of the flag board in step. One per gameplay scene.
 class PlayerPickupController : public platform::Behaviour {
-  public:
+public:
     /// The scene's controller, set when it is created (no duplicate check).
     static inline platform::Ref<PlayerPickupController> instance;
 
@@ -50,7 +50,7 @@ class PlayerPickupController : public platform::Behaviour {
     void OnOrderComplete(OrderData* record);
     void OnOrderFailed(OrderData* record);
 
-  private:
+private:
     platform::Routine ShowParcelAsync(platform::Ref<platform::GameObject> tempParcle);
     platform::Routine DropOffAsync();
     /// The take step of ParclePickedUp once the player faces the bag; `fromBag` is step A.

@@ -14,7 +14,7 @@ class EnhancedStoreManager;
 /// label and picture follow the item's state. The store re-initialises every tile from its item at each
 /// populate; a missing reference skips only the field it would show.
 class StoreItemUI : public platform::Behaviour {
-  public:
+public:
     // ---- scene references ----
     platform::Ref<platform::Image> itemImage;
     platform::Ref<platform::Text> itemName, priceText, engineSizeText;
@@ -68,7 +68,7 @@ class StoreItemUI : public platform::Behaviour {
     /// The label the button shows for `item` now (see UpdateButtonState).
     static std::string LabelFor(const StoreItem& item);
 
-  private:
+private:
     void SetupCommonFields();
     void SetupVehicleStats();
     void SetupBagStats();

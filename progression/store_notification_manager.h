@@ -15,7 +15,7 @@ namespace courier {
 /// the template under the parent, stays for `notificationDuration` seconds of game time, fades out over
 /// half a second and is destroyed; notices stack, so a purchase that equips shows two.
 class StoreNotificationManager : public platform::Behaviour {
-  public:
+public:
     /// Builds one notice under `parent` and returns its object: a text label somewhere inside and,
     /// optionally, a CanvasGroup on the object itself (without one the notice vanishes without fading).
     std::function<platform::GameObject*(platform::GameObject* parent)> notificationPrefab;
@@ -34,7 +34,7 @@ class StoreNotificationManager : public platform::Behaviour {
     /// Shows one notice in `color`; nothing without a template or a parent.
     void ShowNotification(const std::string& message, platform::Color color);
 
-  private:
+private:
     platform::Routine FadeAndDestroy(platform::Ref<platform::GameObject> notice);
 };
 

@@ -6,7 +6,9 @@
 
 namespace courier {
 
-void TaskController::Awake() { instance = this; }
+void TaskController::Awake() {
+    instance = this;
+}
 
 void TaskController::SetCurrentTarget(platform::GameObject* target) {
     currentTarget = target;

@@ -5,7 +5,9 @@
 
 namespace courier {
 
-void TutorialManager::Awake() { instance = this; }
+void TutorialManager::Awake() {
+    instance = this;
+}
 
 void TutorialManager::Start() {
     currentTutIndex = 0;

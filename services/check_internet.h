@@ -7,7 +7,7 @@ namespace courier {
 /// Connectivity watcher: shows its no-internet panel while the device is offline. The services work
 /// completes it (remote switch, real-time polling, retry buttons).
 class CheckInternet : public platform::Behaviour {
-  public:
+public:
     static inline platform::Ref<CheckInternet> instance;
 
     platform::Ref<platform::GameObject> PanelToShow;

@@ -2,6 +2,8 @@
 
 namespace courier {
 
-void CameraManager::Awake() { instance = this; }
+void CameraManager::Awake() {
+    instance = this;
+}
 
 }  // namespace courier

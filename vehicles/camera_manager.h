@@ -19,7 +19,7 @@ public:
 
     float thirdPersonCameraDistance = 3.0f;
     float thirdPersonCameraheight = 1.5f;
-    platform::Ref<platform::Camera> cam;                        // the main camera
+    platform::Ref<platform::Camera> cam;                      // the main camera
     platform::Ref<platform::ThirdPersonCamera> playerCamera;  // the walker's camera (yaw is tweened)
     platform::Ref<VehicleCameraController> vehicleCamera;
     bool isCamChaned = false;  // the walker camera is in first person

@@ -2,6 +2,8 @@
 
 namespace courier {
 
-void GameControl::Awake() { manager = this; }
+void GameControl::Awake() {
+    manager = this;
+}
 
 }  // namespace courier

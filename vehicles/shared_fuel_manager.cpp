@@ -4,7 +4,9 @@
 
 namespace courier {
 
-void SharedFuelManager::Awake() { Instance = this; }
+void SharedFuelManager::Awake() {
+    Instance = this;
+}
 
 float SharedFuelManager::AddFuel(float amount) {
     if (!(amount > 0.0f)) return 0.0f;  // also refuses NaN

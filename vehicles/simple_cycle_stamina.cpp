@@ -4,7 +4,9 @@
 
 namespace courier {
 
-void SimpleCycleStamina::Awake() { Instance = this; }
+void SimpleCycleStamina::Awake() {
+    Instance = this;
+}
 
 float SimpleCycleStamina::AddStamina(float amount) {
     if (!(amount > 0.0f)) return 0.0f;  // also refuses NaN

@@ -4,11 +4,17 @@
 
 namespace courier {
 
-void SkinManager::Awake() { instance = this; }
+void SkinManager::Awake() {
+    instance = this;
+}
 
-void SkinManager::SelectCycleCharacter() { GlobalConstant::isBikerActive = false; }
+void SkinManager::SelectCycleCharacter() {
+    GlobalConstant::isBikerActive = false;
+}
 
-void SkinManager::SelectBikeCharacter() { GlobalConstant::isBikerActive = true; }
+void SkinManager::SelectBikeCharacter() {
+    GlobalConstant::isBikerActive = true;
+}
 
 void SkinManager::ActiveFpsHands() {
     if (GlobalConstant::isItemInHand && FpsHandCylist) FpsHandCylist->SetActive(true);

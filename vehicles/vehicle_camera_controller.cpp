@@ -2,6 +2,8 @@
 
 namespace courier {
 
-void VehicleCameraController::Awake() { instance = this; }
+void VehicleCameraController::Awake() {
+    instance = this;
+}
 
 }  // namespace courier

@@ -10,7 +10,9 @@
 
 namespace courier {
 
-void VehicleManager::Awake() { instance = this; }
+void VehicleManager::Awake() {
+    instance = this;
+}
 
 void VehicleManager::Start() {
     int saved = platform::PlayerPrefs::GetInt(kSelectedVehicleKey, 0);

@@ -6,7 +6,9 @@
 
 namespace courier {
 
-void DrawMapPath::Awake() { _instance = this; }
+void DrawMapPath::Awake() {
+    _instance = this;
+}
 
 void DrawMapPath::ResetTarget() {
     Target = VehicleManager::instance ? VehicleManager::instance->currentVehicle.get() : nullptr;

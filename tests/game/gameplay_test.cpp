@@ -21,7 +21,9 @@ using testing_support::World;
 class GameplayTest : public ::testing::Test {
 protected:
     GameplayTest()
-        : w([](platform::MemoryPrefsBackend& save) { save.committed["tutorial"] = platform::PrefValue::Int(1); }) {}
+        : w([](platform::MemoryPrefsBackend& save) {
+              save.committed["tutorial"] = platform::PrefValue::Int(1);
+          }) {}
 
     void SetUp() override {
         GlobalConstant::ResetAll();
@@ -77,7 +79,9 @@ TEST_F(GameplayTest, AutoplayDeliversThreeOrdersThroughTheButtons) {
 TEST_F(GameplayTest, AnUnattendedOrderFailsAndTheSameTemplateReturns) {
     w.Seconds(2.1f);
     ASSERT_TRUE(UiManager::instance->_OrderDetailCanvas->activeInHierarchy());
-    ASSERT_TRUE(UiManager::instance->_OrderDetailCanvas->transform().Find("AcceptButton")->gameObject()
+    ASSERT_TRUE(UiManager::instance->_OrderDetailCanvas->transform()
+                    .Find("AcceptButton")
+                    ->gameObject()
                     ->GetComponent<platform::Button>()
                     ->Press());
     w.Seconds(61.0f);

@@ -16,7 +16,8 @@ class LevelTemplatesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
-              ("courier-levels-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("courier-levels-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::create_directories(dir);
     }
     void TearDown() override { fs::remove_all(dir); }
@@ -52,11 +53,14 @@ TEST_F(LevelTemplatesTest, MalformedTemplatesNameFileLevelAndField) {
          "pick point 0: field \"position\""},
         {R"({"levels": [{"pickPoints": [{"position": [1,0,1]}]}]})", "field \"dropPoint\""},
         {R"({"levels": [{"pickPoints": [{"position": [1,0,1]}], "dropPoint": {"position": [0,0,0]},
-             "genderType": "robot"}]})", "field \"genderType\""},
+             "genderType": "robot"}]})",
+         "field \"genderType\""},
         {R"({"levels": [{"pickPoints": [{"position": [1,0,1]}], "dropPoint": {"position": [0,0,0]},
-             "ChangeWay": true}]})", "field \"fakePosition\""},
+             "ChangeWay": true}]})",
+         "field \"fakePosition\""},
         {R"({"levels": [{"pickPoints": [{"position": [1,0,1]}], "dropPoint": {"position": [0,0,0]},
-             "bus": {"position": [0,0,0]}}]})", "bus: field \"path\""},
+             "bus": {"position": [0,0,0]}}]})",
+         "bus: field \"path\""},
         {R"({"levels": []})", "holds no level templates"},
     };
     for (const auto& c : cases) {

@@ -15,8 +15,9 @@ namespace fs = std::filesystem;
 class OrderRecordsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("courier-orders-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                           "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() /
+              ("courier-orders-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir);
     }
     void TearDown() override { fs::remove_all(dir); }
@@ -61,7 +62,8 @@ TEST_F(OrderRecordsTest, AMalformedRecordFailsTheLoadNamingFileRecordAndField) {
         const char* json;
         const char* mentions;
     } cases[] = {
-        {R"({"orders": [{"foodName": "A"}, {"foodName": "B", "rewardPoints": "ten"}]})", "record 1: field \"rewardPoints\""},
+        {R"({"orders": [{"foodName": "A"}, {"foodName": "B", "rewardPoints": "ten"}]})",
+         "record 1: field \"rewardPoints\""},
         {R"({"orders": [{"foodName": "A", "pickupType": "hovercraft"}]})", "field \"pickupType\""},
         {R"({"orders": [{"foodName": "A", "pickupType": 11}]})", "field \"pickupType\""},
         {R"({"orders": [{"price": 3}]})", "field \"foodName\""},

@@ -67,7 +67,7 @@ struct Save {
 };
 
 class HudTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         GlobalConstant::ResetAll();
         courier::GARemoteconfig::ResetDefaults();

@@ -28,7 +28,7 @@ struct Case {
 
 // Every well-formed pattern must expand as expected and log nothing.
 class FormatTable : public ::testing::Test {
-  protected:
+protected:
     void Check(const std::vector<Case>& cases) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string("pattern: ") + std::string(c.pattern));

@@ -41,7 +41,7 @@ int CountLines(const LogCapture& log, LogLevel level, const std::string& needle)
 // PrefStore over the memory backend: typing, visibility, pending changes and commits.
 
 class PrefStoreTest : public ::testing::Test {
-  protected:
+protected:
     // Rebuilds the store over a backend holding `committed`, the way the game would at startup.
     void Reopen(std::map<std::string, PrefValue> committed) {
         store.reset();
@@ -303,7 +303,7 @@ using Rows = std::vector<std::vector<std::string>>;
 
 // A second, independent connection: how a player's sqlite3 tool (or a damaged disk) sees the file.
 class RawDb {
-  public:
+public:
     explicit RawDb(const fs::path& path) {
         if (sqlite3_open(path.string().c_str(), &db_) != SQLITE_OK) ADD_FAILURE() << "cannot open " << path;
     }
@@ -336,7 +336,7 @@ class RawDb {
         return rows;
     }
 
-  private:
+private:
     sqlite3* db_ = nullptr;
 };
 
@@ -358,7 +358,7 @@ std::string Garbage(unsigned seed, std::size_t size) {
 }
 
 class SqlitePrefsTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir = fs::temp_directory_path() /

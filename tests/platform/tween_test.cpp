@@ -189,7 +189,8 @@ TEST_F(TweenTest, BadDurationsAndTargetsAreLoggedAndHarmless) {
     world.Step(kFrame);
     EXPECT_EQ(loose.fillAmount, 1.0f);
 
-    auto empty = tweens::To(Make("p"), nullptr, [](float) {}, 1.0f, 1.0f);
+    auto empty = tweens::To(
+        Make("p"), nullptr, [](float) {}, 1.0f, 1.0f);
     EXPECT_FALSE(empty->IsActive());
     EXPECT_TRUE(log.Contains("getter or setter is empty", LogLevel::Error));
 }
@@ -377,22 +378,23 @@ TEST(TweenEngineTeardown, HandlesOutliveTheEngineAndANewEngineStartsEmpty) {
 
 class SequenceTest : public TweenTest {
 protected:
-  // a: x 0 -> 1 over 1 s, joined by b: y 0 -> 1 over 0.5 s, a 0.5 s gap, a callback, then c: x -> 3 over 1 s.
-  void Build() {
-      GameObject* o = Make("o");
-      seq = tweens::NewSequence(o);
-      auto a = Value(o, &x, 1.0f, 1.0f);
-      a->OnComplete([this] { trace.push_back("a"); });
-      auto b = Value(o, &y, 1.0f, 0.5f);
-      b->OnComplete([this] { trace.push_back("b"); });
-      auto c = Value(o, &x, 3.0f, 1.0f);
-      c->OnComplete([this] { trace.push_back("c"); });
-      seq->Append(a)
-          .Join(b)
-          .AppendInterval(0.5f)
-          .AppendCallback([this] { trace.push_back("callback"); })
-          .Append(c)
-          .OnComplete([this] { trace.push_back("sequence"); });
+    // a: x 0 -> 1 over 1 s, joined by b: y 0 -> 1 over 0.5 s, a 0.5 s gap, a callback, then c: x -> 3 over 1
+    // s.
+    void Build() {
+        GameObject* o = Make("o");
+        seq = tweens::NewSequence(o);
+        auto a = Value(o, &x, 1.0f, 1.0f);
+        a->OnComplete([this] { trace.push_back("a"); });
+        auto b = Value(o, &y, 1.0f, 0.5f);
+        b->OnComplete([this] { trace.push_back("b"); });
+        auto c = Value(o, &x, 3.0f, 1.0f);
+        c->OnComplete([this] { trace.push_back("c"); });
+        seq->Append(a)
+            .Join(b)
+            .AppendInterval(0.5f)
+            .AppendCallback([this] { trace.push_back("callback"); })
+            .Append(c)
+            .OnComplete([this] { trace.push_back("sequence"); });
     }
     std::shared_ptr<tweens::Sequence> seq;
     float x = 0, y = 0;

@@ -9,7 +9,7 @@ namespace courier::characters_test {
 namespace {
 
 class CarryingTest : public CharactersScene {
-  public:
+public:
     /// The parcel sits in the vehicle bag, the player stands away from every delivery boy.
     void ParcelInBag() {
         GlobalConstant::isAnythingInBag = true;

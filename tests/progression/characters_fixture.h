@@ -92,7 +92,7 @@ struct CustomerSet {
 };
 
 class CharactersScene : public ::testing::Test {
-  public:
+public:
     static constexpr Vec3 kVehiclePosition{-5, 0, 0};
     static constexpr Vec3 kBagPosition{-4, 0, 0};
 

@@ -217,7 +217,7 @@ void PrintTo(const Removal& r, std::ostream* os) {
 }
 
 class PickFlagRemovalTest : public CharactersScene, public ::testing::WithParamInterface<Removal> {
-  public:
+public:
     static void DestroyTemplate(CharactersScene& s, BoySet&) { s.sequence->DestroyLevelOnRestart(); }
     static void SwitchOffPickPoint(CharactersScene&, BoySet& b) { b.pickPoint->SetActive(false); }
     static void DisableBoy(CharactersScene&, BoySet& b) { b.boy->SetEnabled(false); }
@@ -275,7 +275,7 @@ TEST_F(DeliveryBoyTest, TemplateDestroyedMidHandOverStopsItSafely) {
 // The customer
 
 class CustomerTest : public CharactersScene {
-  protected:
+protected:
     /// Picks up at the only boy and walks to the customer.
     void ToCustomer(Options o) {
         Build(o);

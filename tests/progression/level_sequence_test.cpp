@@ -492,7 +492,7 @@ TEST_F(LevelSequenceTest, DestroyLevelOnRestartRemovesTheLiveTemplate) {
 
 TEST_F(LevelSequenceTest, TemplateThatBuildsNothingKeepsThePreviousLevel) {
     const std::vector<LevelData::Factory> broken = {
-        nullptr,                                       // no template object
+        nullptr,                                                   // no template object
         [](platform::Engine&) -> GameObject* { return nullptr; },  // a factory that fails
     };
     Build();

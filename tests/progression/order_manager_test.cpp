@@ -42,7 +42,8 @@ protected:
         om->distanceText = w.e().CreateObject("Distance", card)->AddComponent<platform::Text>();
         om->timerText = w.e().CreateObject("Timer", card)->AddComponent<platform::Text>();
         om->pointsText = w.e().CreateObject("Points", card)->AddComponent<platform::Text>();
-        for (int i = 0; i < n; ++i) om->orderDataList_Bike.push_back(Record(("Order" + std::to_string(i)).c_str()));
+        for (int i = 0; i < n; ++i)
+            om->orderDataList_Bike.push_back(Record(("Order" + std::to_string(i)).c_str()));
         om->OnOrderFailed.Add([this](OrderData* d) { failed.push_back(d->foodName); });
         om->OnOrderCompleted.Add([this](OrderData* d) { completed.push_back(d->foodName); });
         om->OnOrderDeliveredWithDetails.Add([this](const OrderDeliveryResult& r) { results.push_back(r); });
@@ -173,9 +174,9 @@ TEST_F(OrderManagerTest, IncomeRuleTable) {
         float fractionLeft;
         int bonus, stars;
     } cases[] = {
-        {10, 1.0f, 5, 5},   {5, 1.0f, 2, 5},   {3, 1.0f, 2, 5},     {10, 0.8f, 4, 5},
-        {10, 0.79f, 4, 4},  {10, 0.6f, 3, 4},  {10, 0.2f, 1, 2},    {10, 0.19f, 1, 1},
-        {10, 0.0f, 0, 1},   {10, -0.5f, 0, 1}, {10, 2.0f, 5, 5},    {7, 1.0f, 4, 5},
+        {10, 1.0f, 5, 5},  {5, 1.0f, 2, 5},   {3, 1.0f, 2, 5},  {10, 0.8f, 4, 5},
+        {10, 0.79f, 4, 4}, {10, 0.6f, 3, 4},  {10, 0.2f, 1, 2}, {10, 0.19f, 1, 1},
+        {10, 0.0f, 0, 1},  {10, -0.5f, 0, 1}, {10, 2.0f, 5, 5}, {7, 1.0f, 4, 5},
     };
     for (const auto& c : cases) {
         om->orderDataList_Bike[0]->rewardPoints = c.reward;

@@ -19,7 +19,7 @@ OrderDeliveryResult Result(int base, int bonus, int stars, int total) {
 }
 
 class ResultPanelTest : public CharactersScene {
-  public:
+public:
     void SetUp() override {
         CharactersScene::SetUp();
         Build({.sequence = false});

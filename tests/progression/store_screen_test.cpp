@@ -71,7 +71,7 @@ void ReturningPlayer(platform::MemoryPrefsBackend& save) {
 }
 
 class StoreScreenTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         GlobalConstant::ResetAll();
         logsWere_ = platform::Debug::enabled;
@@ -128,7 +128,7 @@ class StoreScreenTest : public ::testing::Test {
     EnhancedStoreManager* store = nullptr;
     StoreNotificationManager* notifier = nullptr;
 
-  private:
+private:
     bool logsWere_ = true;
     platform::LogCapture quiet_;  // the store's start-up warnings about the roster and bag look
 };
@@ -663,7 +663,7 @@ TEST_F(StoreScreenTest, WithoutAMessagePanelTheMessageIsOnlyLogged) {
 // Notices
 
 class StoreNoticeTest : public StoreScreenTest {
-  protected:
+protected:
     void SetUp() override {
         StoreScreenTest::SetUp();
         Build();

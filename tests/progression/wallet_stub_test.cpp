@@ -129,7 +129,7 @@ TEST_F(RewardPanelTest, CreditIsTheAmountPendingWhenThePanelShowedNotWhenTheCoun
     w.Step();
     GlobalConstant::CoinsToAdd = 120;
     panel->SetActive(true);
-    w.Seconds(1.5f);  // handed to the pipeline at 1000 ms; its count-up starts at 2150 ms
+    w.Seconds(1.5f);                   // handed to the pipeline at 1000 ms; its count-up starts at 2150 ms
     GlobalConstant::CoinsToAdd = 240;  // a later payer's amount, not this showing's
     w.Seconds(2.0f);
     EXPECT_EQ(store->playerMoney, 120);

@@ -15,7 +15,8 @@ public:
     World() {
         auto backend = std::make_unique<platform::MemoryPrefsBackend>();
         prefsBackend = backend.get();
-        engine = std::make_unique<platform::Engine>(std::make_unique<platform::FakeTimeSource>(), std::move(backend));
+        engine = std::make_unique<platform::Engine>(std::make_unique<platform::FakeTimeSource>(),
+                                                    std::move(backend));
     }
     /// Starts from committed save values, as a returning player would.
     template <class F>
@@ -23,7 +24,8 @@ public:
         auto backend = std::make_unique<platform::MemoryPrefsBackend>();
         seedSave(*backend);
         prefsBackend = backend.get();
-        engine = std::make_unique<platform::Engine>(std::make_unique<platform::FakeTimeSource>(), std::move(backend));
+        engine = std::make_unique<platform::Engine>(std::make_unique<platform::FakeTimeSource>(),
+                                                    std::move(backend));
     }
 
     platform::Engine& e() { return *engine; }
@@ -36,17 +38,21 @@ public:
     /// The committed (on-disk) value of an int key, or `def` when absent or of another type.
     int SavedInt(std::string_view key, int def = 0) const {
         auto it = prefsBackend->committed.find(std::string(key));
-        return it != prefsBackend->committed.end() && it->second.type == platform::PrefType::Int ? it->second.i : def;
+        return it != prefsBackend->committed.end() && it->second.type == platform::PrefType::Int
+                   ? it->second.i
+                   : def;
     }
     float SavedFloat(std::string_view key, float def = 0) const {
         auto it = prefsBackend->committed.find(std::string(key));
-        return it != prefsBackend->committed.end() && it->second.type == platform::PrefType::Float ? it->second.f
-                                                                                                  : def;
+        return it != prefsBackend->committed.end() && it->second.type == platform::PrefType::Float
+                   ? it->second.f
+                   : def;
     }
     std::string SavedString(std::string_view key, std::string def = "") const {
         auto it = prefsBackend->committed.find(std::string(key));
-        return it != prefsBackend->committed.end() && it->second.type == platform::PrefType::String ? it->second.s
-                                                                                                   : def;
+        return it != prefsBackend->committed.end() && it->second.type == platform::PrefType::String
+                   ? it->second.s
+                   : def;
     }
     bool Saved(std::string_view key) const { return prefsBackend->committed.count(std::string(key)) > 0; }
 
