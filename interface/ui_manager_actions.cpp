@@ -109,15 +109,6 @@ void ShowRewarded(std::function<void(bool)> callback, std::string_view placement
 
 /// Yaw in [0, 360) of a look rotation along `direction`; a direction too short to normalise looks along
 /// the forward axis.
-float HeadingYaw(const platform::Vec3& direction) {
-    const float length = direction.Magnitude();
-    if (length < 1e-5f) return 0.0f;
-    float yaw = std::atan2(direction.x, direction.z) * 180.0f / 3.14159265358979f;
-    if (yaw < 0.0f) yaw += 360.0f;
-    if (yaw >= 360.0f) yaw -= 360.0f;
-    return yaw;
-}
-
 }  // namespace
 
 void UiManager::ShowInterstitialAd(std::string_view placement) {
@@ -284,14 +275,7 @@ void UiManager::ChangeCamRotation(float offset) {
         CameraManager::instance ? CameraManager::instance->playerCamera.get() : nullptr;
     if (!player || !drop || !camera) return;
     const platform::Vec3 direction = drop->transform().position() - player->transform().position();
-    const float target = HeadingYaw(direction) + offset;
-    Ref<platform::ThirdPersonCamera> cam = camera;
-    platform::tweens::To(
-        camera, [cam] { return cam ? cam->yaw : 0.0f; },
-        [cam](float yaw) {
-            if (cam) cam->yaw = yaw;
-        },
-        target, 0.5f);
+    camera->TweenYaw(platform::mathf::HeadingDegrees(direction) + offset, 0.5f);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -124,6 +124,14 @@ inline constexpr float Clamp01(float v) {
 inline constexpr float Lerp(float a, float b, float t) {
     return a + (b - a) * Clamp01(t);
 }
+/// Compass heading of `direction` about the up axis in degrees, in [0, 360); 0 for a direction shorter
+/// than 1e-5 (standing on the target has no heading).
+inline float HeadingDegrees(const Vec3& direction) {
+    if (direction.Magnitude() <= 1e-5f) return 0.0f;
+    float yaw = std::atan2(direction.x, direction.z) * 180.0f / 3.14159265358979f;
+    if (yaw < 0.0f) yaw += 360.0f;
+    return yaw >= 360.0f ? yaw - 360.0f : yaw;
+}
 inline float MoveTowards(float from, float to, float maxStep) {
     return std::fabs(to - from) <= maxStep ? to : from + (to > from ? maxStep : -maxStep);
 }

@@ -1,5 +1,7 @@
 #include "platform/walker.h"
 
+#include "platform/tween.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -91,6 +93,16 @@ void ThirdPersonWalker::FixedUpdate() {
                                  groundMask))
         position.y = ground.point.y;
     t.SetPosition(position);
+}
+
+TweenPtr ThirdPersonCamera::TweenYaw(float targetYaw, float seconds) {
+    Ref<ThirdPersonCamera> self(this);
+    return tweens::To(
+        this, [self] { return self ? self->yaw : 0.0f; },
+        [self](float value) {
+            if (self) self->yaw = value;
+        },
+        targetYaw, seconds);
 }
 
 }  // namespace platform

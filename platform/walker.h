@@ -36,6 +36,9 @@ public:
     void SetFirstPerson(bool value);
     /// Back to third person (a cut scene or a vehicle needs it), as SetFirstPerson(false).
     void ForceThirdPerson() { SetFirstPerson(false); }
+    /// Turns the orbit angle from its current value to `targetYaw` over `seconds` of scaled time (the raw
+    /// value is tweened, as the game asks, so it may turn the long way round).
+    std::shared_ptr<class Tween> TweenYaw(float targetYaw, float seconds);
     /// Moves the camera to its view of the target now instead of at the next LateUpdate.
     void Place();
 

@@ -1,5 +1,6 @@
 #include "progression/character_helpers.h"
 
+#include "platform/tween.h"
 #include "progression/game_manager.h"
 
 namespace courier::characters {
@@ -26,6 +27,17 @@ void FacePlayer(GameObject* body) {
     Vec3 d = player->transform().position() - body->transform().position();
     d.y = 0;
     if (d.SqrMagnitude() > 0.001f) body->transform().SetRotation(platform::Quat::LookRotation(d));
+}
+
+void TurnPlayerToward(Vec3 point, float seconds, std::function<void()> then) {
+    GameObject* player = Player();
+    if (!player) {
+        if (then) then();
+        return;
+    }
+    auto turn = platform::tweens::LookAt(player->transform(),
+                                         {point.x, player->transform().position().y, point.z}, seconds);
+    if (then) turn->OnComplete(std::move(then));
 }
 
 void SetTutorialHint(Ref<GameObject> TutorialManager::*hint, bool on) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "platform/object.h"
 #include "platform/physics.h"
 #include "progression/tutorial_manager.h"
@@ -13,6 +15,9 @@ void SetColliderEnabled(const platform::Ref<platform::Collider>& collider, bool 
 platform::GameObject* Player();
 /// Turns `body` about the vertical axis toward the on-foot player; standing on top of him keeps it.
 void FacePlayer(platform::GameObject* body);
+/// Turns the on-foot player over `seconds` (scaled time) to face `point` at his own height, then calls
+/// `then`; with no player, `then` runs at once. Callers guard `then` against their own destruction.
+void TurnPlayerToward(platform::Vec3 point, float seconds, std::function<void()> then = {});
 /// Shows or hides one of the first-run hints, when the tutorial exists.
 void SetTutorialHint(platform::Ref<platform::GameObject> TutorialManager::*hint, bool on);
 

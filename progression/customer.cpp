@@ -105,16 +105,10 @@ void Customer::GiveBagToCustomer() {
     if (droppingOff_ || parcelTaken_) return;
     droppingOff_ = true;
 
-    if (GameObject* player = Player()) {
-        const Vec3 here = transform().position();
-        const Vec3 look{here.x, player->transform().position().y, here.z};
-        Ref<Customer> self = this;
-        platform::tweens::LookAt(player->transform(), look, 0.25f)->OnComplete([self] {
-            if (self) self->TakeParcel();
-        });
-    } else {
-        TakeParcel();
-    }
+    Ref<Customer> self = this;
+    characters::TurnPlayerToward(transform().position(), 0.25f, [self] {
+        if (self) self->TakeParcel();
+    });
     StartAsync(DropOffAsync());
 }
 

@@ -98,16 +98,10 @@ void DeliveryBoy::GiveBagToPlayer() {
     handingOver_ = true;
 
     SetActive(pickupPoint, false);
-    if (GameObject* player = Player()) {
-        const Vec3 here = transform().position();
-        const Vec3 look{here.x, player->transform().position().y, here.z};
-        Ref<DeliveryBoy> self = this;
-        platform::tweens::LookAt(player->transform(), look, 0.25f)->OnComplete([self] {
-            if (self) self->TakeParcel();
-        });
-    } else {
-        TakeParcel();
-    }
+    Ref<DeliveryBoy> self = this;
+    characters::TurnPlayerToward(transform().position(), 0.25f, [self] {
+        if (self) self->TakeParcel();
+    });
     StartAsync(HandOverAsync());
 }
 
@@ -134,12 +128,8 @@ platform::Routine DeliveryBoy::HandOverAsync() {
         platform::tweens::Move(_person->transform(), end, 5.0f);
         platform::tweens::LookAt(_person->transform(), end, 1.0f);
     }
-    GameObject* player = Player();
     GameObject* vehicle = VehicleManager::instance ? VehicleManager::instance->currentVehicle.get() : nullptr;
-    if (player && vehicle) {
-        const Vec3 v = vehicle->transform().position();
-        platform::tweens::LookAt(player->transform(), {v.x, player->transform().position().y, v.z}, 0.5f);
-    }
+    if (vehicle) characters::TurnPlayerToward(vehicle->transform().position(), 0.5f);
     ChangeCamRotation(-20.0f);
     ReleasePickFlag();
     if (AnalyticsManager::instance)
@@ -169,13 +159,7 @@ void DeliveryBoy::DecideParclePick() {
 }
 
 float DeliveryBoy::RotateTowardsTarget(const platform::Transform& player, Vec3 target) {
-    const Vec3 d = target - player.position();
-    const float length = d.Magnitude();
-    const Vec3 direction = length > 1e-5f ? d / length : Vec3{};
-    float yaw = platform::Quat::LookRotation(direction).Yaw();
-    if (yaw < 0.0f) yaw += 360.0f;
-    if (yaw >= 360.0f) yaw -= 360.0f;
-    return yaw;
+    return platform::mathf::HeadingDegrees(target - player.position());
 }
 
 void DeliveryBoy::ChangeCamRotation(float value) {
@@ -184,15 +168,8 @@ void DeliveryBoy::ChangeCamRotation(float value) {
     GameObject* player = Player();
     GameObject* vehicle = VehicleManager::instance ? VehicleManager::instance->currentVehicle.get() : nullptr;
     if (!camera || !player || !vehicle) return;
-    const float target =
-        RotateTowardsTarget(player->transform(), vehicle->transform().position()) + offset.y + value;
-    Ref<platform::ThirdPersonCamera> cam = camera;
-    platform::tweens::To(
-        camera, [cam] { return cam ? cam->yaw : 0.0f; },
-        [cam](float yaw) {
-            if (cam) cam->yaw = yaw;
-        },
-        target, 0.5f);
+    camera->TweenYaw(
+        RotateTowardsTarget(player->transform(), vehicle->transform().position()) + offset.y + value, 0.5f);
 }
 
 }  // namespace courier

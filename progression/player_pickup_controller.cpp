@@ -1,5 +1,7 @@
 #include "progression/player_pickup_controller.h"
 
+#include "progression/character_helpers.h"
+
 #include <string>
 
 #include "interface/ui_manager.h"
@@ -26,13 +28,8 @@ namespace {
 
 constexpr int kCarryLayer = 1;
 
-void SetActive(const Ref<GameObject>& object, bool on) {
-    if (object) object->SetActive(on);
-}
+using characters::SetActive;
 
-GameObject* Player() {
-    return GameManager::instance ? GameManager::instance->_Player.get() : nullptr;
-}
 GameObject* VehicleBagObject() {
     return GameManager::instance ? GameManager::instance->_vhicleBag.get() : nullptr;
 }
@@ -40,17 +37,14 @@ GameObject* VehicleBagObject() {
 /// Turns the player over 0.25 s to face the vehicle bag (at his own height) and calls `then` when the turn
 /// ends, or at once when there is no player or no bag to turn to. `then` runs only while `self` lives.
 void TurnPlayerToBag(const Ref<PlayerPickupController>& self, std::function<void()> then) {
-    GameObject* player = Player();
     GameObject* bag = VehicleBagObject();
-    if (!player || !bag) {
+    if (!bag) {
         then();
         return;
     }
-    const Vec3 b = bag->transform().position();
-    platform::tweens::LookAt(player->transform(), {b.x, player->transform().position().y, b.z}, 0.25f)
-        ->OnComplete([self, then = std::move(then)] {
-            if (self) then();
-        });
+    characters::TurnPlayerToward(bag->transform().position(), 0.25f, [self, then = std::move(then)] {
+        if (self) then();
+    });
 }
 
 void SetCameraButton(bool interactable) {
