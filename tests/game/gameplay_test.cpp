@@ -7,6 +7,7 @@
 #include "game/scenes.h"
 #include "interface/ui_manager.h"
 #include "platform/sdk/sdk_registry.h"
+#include "progression/enhanced_store_manager.h"
 #include "progression/global_constant.h"
 #include "progression/level_sequence_manager.h"
 #include "progression/order_manager.h"
@@ -92,6 +93,32 @@ TEST_F(GameplayTest, AnUnattendedOrderFailsAndTheSameTemplateReturns) {
     ASSERT_TRUE(LevelSequenceManager::instance->currentLevel);
     EXPECT_EQ(LevelSequenceManager::instance->currentLevelIndex, 0);
     EXPECT_EQ(platform::PlayerPrefs::GetInt("taskStatus", 1), 1);
+}
+
+TEST_F(GameplayTest, TwoPayersInsideOneCountUpAreEachPaidTheirOwnAmount) {
+    w.Seconds(0.5f);
+    ASSERT_TRUE(EnhancedStoreManager::instance);
+    const int before = EnhancedStoreManager::instance->playerMoney;
+    GlobalConstant::CoinsToAdd = 50;
+    UiManager::instance->UpdateCashPanel(50);
+    w.Seconds(0.5f);
+    // The second payer writes the shared pending amount while the first payment is still counting up.
+    GlobalConstant::CoinsToAdd = 70;
+    UiManager::instance->UpdateCashPanel(70);
+    w.Seconds(6.0f);
+    EXPECT_EQ(EnhancedStoreManager::instance->playerMoney, before + 120);
+    EXPECT_EQ(w.SavedInt("PlayerMoney"), before + 120);
+}
+
+TEST_F(GameplayTest, LeavingTheSceneWhileMoneyIsCountedKeepsIt) {
+    w.Seconds(0.5f);
+    const int before = EnhancedStoreManager::instance->playerMoney;
+    GlobalConstant::CoinsToAdd = 40;
+    UiManager::instance->UpdateCashPanel(40);
+    w.Seconds(0.3f);
+    UiManager::instance->LoadHomeScene();  // inside the count-up window
+    w.Seconds(1.0f);
+    EXPECT_EQ(w.SavedInt("PlayerMoney"), before + 40);
 }
 
 }  // namespace
