@@ -33,6 +33,7 @@
 #include "progression/pickup_bag.h"
 #include "progression/player_pickup_controller.h"
 #include "progression/player_stats_manager.h"
+#include "progression/prefs_manager.h"
 #include "progression/task_controller.h"
 #include "progression/tutorial_manager.h"
 #include "services/analytics_manager.h"
@@ -315,7 +316,8 @@ void BuildGameplayScene(Engine& engine, const GameData& data) {
     ui->_DeliveringCanvas = delivering;
     b.NewButton("AcceptButton", offer, [ui] { ui->AcceptOrder(); });
     ui->_DeclineBtn = b.NewButton("DeclineButton", offer, [ui] { ui->DeclineOrder(); });
-    ui->_DeclineBtn->interactable = false;  // the first delivery makes it interactable
+    // Decline stays locked on the first run until the first delivery unlocks it.
+    ui->_DeclineBtn->interactable = PrefsManager::tutorialStatus() == 1;
     GameObject* phoneButton = b.Obj("PhoneButton", hud);
     ui->mobileButton = b.ButtonOn(phoneButton, [ui] { ui->TogglePhone(); });
     ui->mobile_anim = phoneButton->AddComponent<platform::TweenAnimation>();
@@ -495,6 +497,10 @@ void BuildGameplayScene(Engine& engine, const GameData& data) {
     tutorial->PutItemInBag = hint("PutItemInBagHint");
     tutorial->DropItemInBag = hint("DropItemInBagHint");
     tutorial->BuyBagHand = hint("BuyBagHand");
+    auto* bagTrigger = bag->AddComponent<platform::BoxCollider>();
+    bagTrigger->isTrigger = true;
+    bagTrigger->size = {1.2f, 1.2f, 1.2f};
+    tutorial->vehicleBagCollider = bagTrigger;
     auto* clock = b.Obj("DayCycle", managers)->AddComponent<DayCycleSystem>();
     ui->DayCycleSystem = clock;
     auto* gifts = b.Obj("DayGifts", hud)->AddComponent<DayCompletePanels>();
