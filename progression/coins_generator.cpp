@@ -122,22 +122,22 @@ void CoinsGenerator::AddCash() {
     AddCash(GlobalConstant::CoinsToAdd);
 }
 
-void CoinsGenerator::AddCash(int amount) {
+void CoinsGenerator::AddCash(int amount, bool alreadyCredited) {
     ActiveCashParticles();
-    AnimateCashText(amount);
+    AnimateCashText(amount, alreadyCredited);
 }
 
 void CoinsGenerator::AnimateCashText() {
     AnimateCashText(GlobalConstant::CoinsToAdd);
 }
 
-void CoinsGenerator::AnimateCashText(int amount) {
+void CoinsGenerator::AnimateCashText(int amount, bool alreadyCredited) {
     if (amount < 0) {
         platform::Log::Error("CoinsGenerator: refused a negative reward of " + std::to_string(amount));
         return;
     }
     const std::uint64_t id = ++nextPayment_;
-    payments_.push_back(Payment{id, amount, false});
+    payments_.push_back(Payment{id, amount, alreadyCredited});
     if (!StartAsync(CountUpAsync(id)).running()) {
         // Not awake yet or being destroyed: the count-up cannot run, the money must still arrive.
         platform::Log::Error("CoinsGenerator: count-up could not start; crediting " + std::to_string(amount) +

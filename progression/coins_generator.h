@@ -74,16 +74,18 @@ public:
 
     /// Coin burst, then `AnimateCashText` with the pending amount as it stands now.
     void AddCash();
-    /// As `AddCash` with an amount already taken from the pending amount (the reward panel's).
-    void AddCash(int amount);
+    /// As `AddCash` with an amount already taken from the pending amount (the reward panel's). With
+    /// `alreadyCredited` the amount is in the wallet already (the panel credited it when the app went to
+    /// the background or quit): the burst and count-up only show it.
+    void AddCash(int amount, bool alreadyCredited = false);
     /// Coin burst only.
     void ActiveCashParticles();
     /// Takes `GlobalConstant::CoinsToAdd` now; after `textTime` ms of real time counts `Cashtext` up from
     /// the saved balance to balance + amount over 0.2 s of game time and credits the wallet once at the
     /// end. Returns at once. A negative amount is refused with a logged error.
     void AnimateCashText();
-    /// As `AnimateCashText` with an amount already taken.
-    void AnimateCashText(int amount);
+    /// As `AnimateCashText` with an amount already taken; `alreadyCredited` as in `AddCash`.
+    void AnimateCashText(int amount, bool alreadyCredited = false);
     /// The count-up tween: `Compnent` shows every value from `startvalue` to `EndValue` over `Time` s of
     /// game time; `onDone` runs when it reaches the end (never if this pipeline is destroyed first).
     /// `playsound` and `newCoins` are not used.

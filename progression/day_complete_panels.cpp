@@ -95,7 +95,7 @@ void DayCompletePanels::RemoveAds() {
     PrefsManager::RemoveAdsPurchased(1);
     if (MaxAdsManager* ads = MaxAdsManager::Insatance.get()) ads->HideBanner();
     platform::PlayerPrefs::Save();
-    platform::Log::Error("RemoveAds.....");
+    platform::Debug::LogError("RemoveAds.....");
 }
 
 }  // namespace courier

@@ -490,6 +490,11 @@ platform::Routine EnhancedStoreManager::DemoMode(StoreItemPtr item) {
     Equip(item);  // ends an earlier trial of this type, its item back to not owned
     trial.item = item;
     trial.restoreId = std::move(restoreId);
+    // The roster saves its own selection, so the tried vehicle becomes the saved "SelectedVehicle". A
+    // store that never saved has no "EquippedVehicle" for the next start to prefer over it, and closing
+    // the app mid-trial would keep the player on the tried vehicle for good. Saving here writes the state
+    // from before the trial (a save during a trial never writes the trial), so the next start puts it back.
+    SavePlayerData();
     SwitchTo(item);
     PopulateStoreUI();
 

@@ -12,7 +12,8 @@ namespace courier {
 /// shows the panel; each activation takes that amount at once and, in real time, hands it to the coin
 /// pipeline 1000 ms later and hides the panel another 1000 ms later. An activation while an earlier one
 /// runs starts its own sequence. A payment not yet handed over when the panel is destroyed (scene change)
-/// goes straight into the wallet, so the "+x" the panel showed is never lost.
+/// goes straight into the wallet, so the "+x" the panel showed is never lost; one still waiting when the
+/// app goes to the background or quits is credited at once, and its later hand-over only shows it.
 class GetRewarded : public platform::Behaviour {
 public:
     int cashActiveTime = 1000;  // ms from activation to the coin pipeline
@@ -21,6 +22,8 @@ public:
     /// Each activation pays the pending amount as it stands now (`Pay(GlobalConstant::CoinsToAdd)`).
     void OnEnable() override;
     void OnDestroy() override;
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
 
     /// One more payment of `amount` on this panel's timeline: handed to the coin pipeline 1000 ms from
     /// now, the panel hidden 1000 ms later. For a payer that finds the panel already showing, where
@@ -34,8 +37,11 @@ private:
     struct Payment {
         std::uint64_t id;
         int amount;
+        bool credited;  // already in the wallet; the hand-over only shows it
     };
     platform::Routine PayAsync(std::uint64_t id);
+    /// Credits every payment not yet credited, keeping them for their hand-over.
+    void CreditOutstanding(const char* why);
 
     std::vector<Payment> pending_;
     std::uint64_t nextPayment_ = 0;

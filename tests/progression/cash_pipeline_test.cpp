@@ -302,6 +302,35 @@ TEST_F(CashPipelineTest, GoingToTheBackgroundCreditsAtOnceAndTheCountUpOnlyShows
     EXPECT_EQ(balances, std::vector<int>{237});
 }
 
+// The reward panel holds the payment for its first second before handing it to the pipeline; an app
+// backgrounded (and then killed) or quit inside that second must not lose the "+x" it showed.
+TEST_F(CashPipelineTest, BackgroundOrQuitBeforeThePanelHandsOverKeepsTheMoney) {
+    for (bool quit : {false, true}) {
+        SCOPED_TRACE(quit ? "quit" : "background");
+        world.reset();  // one engine at a time
+        balances.clear();
+        Start(200);
+        PayThroughPanel(37);
+        world->Seconds(0.5f);
+        if (quit) {
+            world->e().Quit();
+            EXPECT_EQ(Saved(), 237);
+            continue;
+        }
+        world->e().SetPaused(true);
+        EXPECT_EQ(Saved(), 237) << "committed while backgrounded";
+        world->e().SetPaused(false);
+        world->Seconds(3.0f);
+        EXPECT_EQ(coins->cashBursts, 1) << "the burst and count-up still play at the hand-over";
+        EXPECT_EQ(Label(), "237");
+        EXPECT_EQ(store->playerMoney, 237);
+        EXPECT_EQ(balances, std::vector<int>{237}) << "credited once";
+        EXPECT_FALSE(panel->activeSelf());
+        EXPECT_EQ(rewardPanel->pendingPayments(), 0);
+        EXPECT_EQ(coins->pendingPayments(), 0);
+    }
+}
+
 TEST_F(CashPipelineTest, QuittingInsideTheWindowKeepsTheMoney) {
     Start(200);
     PayGift(1000);

@@ -218,6 +218,20 @@ TEST_F(DayGiftsTest, DaySevenForAPlayerWhoOwnsEverythingStillRemovesAdsAndPays) 
     EXPECT_EQ(store->playerMoney, 2100);
 }
 
+// "RemoveAds....." is one of the game's own diagnostic lines: error level, but silent with the game's log
+// switch off like every other diagnostic.
+TEST_F(DayGiftsTest, TheRemoveAdsLineIsAnErrorLevelDiagnosticThatObeysTheLogSwitch) {
+    Start();
+    for (bool logs : {true, false}) {
+        SCOPED_TRACE(logs);
+        platform::Debug::enabled = logs;
+        platform::LogCapture log;
+        gifts->RemoveAds();
+        EXPECT_EQ(log.Contains("RemoveAds.....", platform::LogLevel::Error), logs);
+        EXPECT_EQ(world->SavedInt("RemoveAdsPurchased"), 1);
+    }
+}
+
 TEST_F(DayGiftsTest, AnAlreadyOwnedGiftVehicleIsStillEquipped) {
     seed["Item_Ride1_State"] = platform::PrefValue::Int(1);
     Start();

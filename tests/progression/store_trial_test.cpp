@@ -50,9 +50,26 @@ TEST_F(StoreTrialTest, AVehicleTrialRidesTheItemForThirtySecondsOfGameTimeThenPu
     EXPECT_EQ(Message(), "Trial ride of Motorbike ended!");
     EXPECT_FALSE(store->IsTrialRunning(ItemType::Vehicle));
     EXPECT_EQ(events, V{"tried Motorbike"});  // neither start nor end counts as an equip
-    // The trial itself saved nothing of the store.
-    EXPECT_FALSE(world->Saved("Item_Motorbike_State"));
-    EXPECT_FALSE(world->Saved("EquippedVehicle"));
+    // The trial never writes itself: only the state from before it is saved.
+    EXPECT_EQ(world->SavedInt("Item_Motorbike_State", -1), 0);
+    EXPECT_EQ(world->SavedString("EquippedVehicle"), "Bicycle");
+}
+
+TEST_F(StoreTrialTest, ClosingTheAppMidTrialBeforeTheStoreEverSavedRidesThePreviousVehicleAgain) {
+    for (const char* tried : {"Motorbike", "Thermal Bag"}) {
+        SCOPED_TRACE(tried);
+        Build();  // a fresh install: nothing of the store saved yet
+        store->TryItem(tried);
+        world->Seconds(5);
+        world->e().SetPaused(true);  // backgrounded, then killed
+        Build(Committed());
+        EXPECT_EQ(State(tried), ItemState::NotOwned);
+        EXPECT_EQ(EquippedItems(ItemType::Vehicle), V{"Bicycle"});
+        EXPECT_EQ(EquippedItems(ItemType::Bag), V{"Starter Bag"});
+        EXPECT_EQ(ActiveRosterObject(), "Bicycle");
+        world->Seconds(1.1f);
+        EXPECT_EQ(BagTexture(), "bag_texture_0");
+    }
 }
 
 TEST_F(StoreTrialTest, ABagTrialSaysSoAndWithNothingEquippedBeforePutsNothingBack) {
