@@ -50,10 +50,20 @@ Engine::Engine(std::unique_ptr<TimeSource> time, std::unique_ptr<PrefsBackend> p
 }
 
 Engine::~Engine() {
-    for (auto& o : objects_) o->keepAcrossLoads_ = false;
-    for (auto& o : objects_)
-        if (!o->transform_.parent_) Destroy(o.get());
-    FlushDestroyed();
+    // OnDestroy may create objects (an effect spawned on death); they go too, in further passes, so no
+    // component outlives the engine it points at. A callback that keeps creating is cut off.
+    constexpr int kMaxShutdownPasses = 16;
+    for (int pass = 0; pass < kMaxShutdownPasses && !objects_.empty(); ++pass) {
+        for (auto& o : objects_) o->keepAcrossLoads_ = false;
+        std::vector<GameObject*> roots;
+        for (auto& o : objects_)
+            if (!o->transform_.parent_) roots.push_back(o.get());
+        for (GameObject* r : roots) Destroy(r);
+        FlushDestroyed();
+    }
+    if (!objects_.empty())
+        Log::Error("Engine shutdown: destruction callbacks kept creating objects; " +
+                   std::to_string(objects_.size()) + " left without their callbacks");
     routines_.clear();
     calls_.clear();
     prefs_->Save();
@@ -245,16 +255,21 @@ void Engine::Reparented(GameObject* object) {
 
 void Engine::RunStarts() {
     if (startQueue_.empty()) return;
-    auto queue = std::move(startQueue_);
+    // Kept where ForgetBehaviour can reach it: a Start that builds a scene at once frees the behaviours
+    // still waiting in this pass.
+    startPass_ = std::move(startQueue_);
     startQueue_.clear();
-    std::stable_sort(queue.begin(), queue.end(), BehaviourBefore);
-    for (Behaviour* b : queue) {
+    std::stable_sort(startPass_.begin(), startPass_.end(), BehaviourBefore);
+    for (std::size_t i = 0; i < startPass_.size(); ++i) {
+        Behaviour* b = startPass_[i];
+        if (!b) continue;
         b->startQueued_ = false;
         if (b->destroyed_ || b->started_) continue;
         if (!b->live_) continue;  // disabled before its first frame: queued again when enabled
         b->started_ = true;
         b->Start();
     }
+    startPass_.clear();
 }
 
 template <class F>
@@ -269,10 +284,17 @@ void Engine::ForEachLive(F&& f) {
 }
 
 void Engine::Broadcast(const std::function<void(Behaviour*)>& f) {
-    std::vector<Behaviour*> all = behaviours_;
-    all.insert(all.end(), newBehaviours_.begin(), newBehaviours_.end());
-    for (Behaviour* b : all)
+    // Tokens, not raw pointers: a callback may build a scene at once, which frees behaviours still ahead.
+    std::vector<std::weak_ptr<Object>> all;
+    all.reserve(behaviours_.size() + newBehaviours_.size());
+    for (Behaviour* b : behaviours_)
+        if (b) all.push_back(b->weak_from_this());
+    for (Behaviour* b : newBehaviours_) all.push_back(b->weak_from_this());
+    for (auto& token : all) {
+        auto keep = token.lock();
+        auto* b = static_cast<Behaviour*>(keep.get());
         if (b && b->live_ && !b->destroyed_) f(b);
+    }
 }
 
 // ---------------------------------------------------------------- frame
@@ -428,6 +450,7 @@ void Engine::ForgetBehaviour(Behaviour* b) {
     std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
     std::erase(newBehaviours_, b);
     std::erase(startQueue_, b);
+    std::replace(startPass_.begin(), startPass_.end(), b, static_cast<Behaviour*>(nullptr));
 }
 
 void Engine::DestroyNow(GameObject* root) {
@@ -592,7 +615,6 @@ Coroutine Engine::StartRoutine(Behaviour* owner, Routine routine, bool stopOnDis
     state->owner = owner;
     state->ownerToken = owner->weak_from_this();
     state->stopOnDisable = stopOnDisable;
-    routines_.push_back(state);
     RunRoutineNow(state);
     return Coroutine(state);
 }
@@ -600,7 +622,11 @@ Coroutine Engine::StartRoutine(Behaviour* owner, Routine routine, bool stopOnDis
 void Engine::RunRoutineNow(const std::shared_ptr<RoutineState>& stateRef) {
     std::shared_ptr<RoutineState> state = stateRef;  // the caller's pointer may live in routines_
     if (state->finished || !state->handle || state->running) return;
-    if (std::find(routines_.begin(), routines_.end(), state) == routines_.end()) routines_.push_back(state);
+    // A flag, not a search of the list: every resumption of every routine passes here.
+    if (!state->listed) {
+        state->listed = true;
+        routines_.push_back(state);
+    }
     state->running = true;
     state->handle.resume();
     state->running = false;

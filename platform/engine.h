@@ -48,6 +48,7 @@ public:
 
     /// The current engine; a contract breach (aborts) when none exists.
     static Engine& current();
+    /// True while some engine is current (static facades may be used).
     static bool exists();
 
     // ---- objects ----
@@ -75,6 +76,7 @@ public:
                 if (T* t = o->GetComponent<T>()) return t;
         return nullptr;
     }
+    /// Live objects, destroy-requested ones included until the flush.
     std::size_t objectCount() const { return objects_.size(); }
     /// Every live object in creation order (for tools such as the transcript; do not keep the pointers).
     const std::vector<std::shared_ptr<GameObject>>& objects() const { return objects_; }
@@ -94,6 +96,7 @@ public:
     /// Test helper: runs frames of `frameSeconds` until `seconds` of real time have passed.
     void StepSeconds(float seconds, float frameSeconds = 1.0f / 60.0f);
 
+    /// Scaled seconds of this frame (the fixed step inside FixedUpdate and the AfterFixedUpdate hooks).
     float deltaTime() const;
     float unscaledDeltaTime() const { return unscaledDelta_ / 1e6f; }
     float time() const { return scaledNow_ / 1e6f; }
@@ -107,12 +110,15 @@ public:
     /// (paused), larger ones to 100.
     void SetTimeScale(float scale);
     float fixedDeltaTime() const { return fixedStep_ / 1e6f; }
+    /// Sets the fixed step; a step that rounds to 0 microseconds (or NaN) is logged and the old one kept.
     void SetFixedDeltaTime(float seconds);
     /// The longest game-time step one frame may take; longer gaps are cut so physics cannot spiral.
     float maximumDeltaTime = 1.0f / 3.0f;
 
     // ---- application ----
+    /// Calls OnApplicationPause on every live behaviour at once; pausing also commits the preferences.
     void SetPaused(bool paused);
+    /// Calls OnApplicationFocus on every live behaviour at once.
     void SetFocus(bool focused);
     /// Calls OnApplicationQuit everywhere, commits the preferences and marks the run as over.
     void Quit();
@@ -121,6 +127,7 @@ public:
     bool quitRequested() const { return quitRequested_; }
 
     // ---- scenes ----
+    /// Appends a scene to the build list; its index is the number of scenes added before it.
     void AddScene(std::string name, std::function<void(Engine&)> build);
     int sceneCount() const { return static_cast<int>(scenes_.size()); }
     /// Loads a scene by build index at the end of this frame; an unknown index is logged and ignored.
@@ -142,14 +149,18 @@ public:
     // ---- services ----
     PrefStore& prefs() { return *prefs_; }
     std::mt19937& random() { return random_; }
+    /// Runs `hook` at `stage` of every frame from now on. With an owner it is dropped once that owner is
+    /// destroyed; without one it runs for the engine's whole life, so it must not capture game objects.
     void AddStageHook(FrameStage stage, const Object* owner, std::function<void()> hook);
 
     // ---- scheduler (used through Behaviour) ----
+    /// Plumbing of Behaviour::Invoke / InvokeRepeating / CancelInvoke / IsInvoking; see those.
     void ScheduleCall(Behaviour* owner, std::string method, float delay, float rate,
                       std::function<void()> call);
     void CancelCalls(const Behaviour* owner, std::string_view method, bool all);
     bool HasCalls(const Behaviour* owner, std::string_view method, bool all) const;
     std::size_t pendingCallCount() const;
+    /// Plumbing of Behaviour::StartCoroutine (`stopOnDisable`) and StartAsync; see those.
     Coroutine StartRoutine(Behaviour* owner, Routine routine, bool stopOnDisable);
     /// Runs `state` now up to its next wait; used when a routine starts or awaits a child.
     void RunRoutineNow(const std::shared_ptr<RoutineState>& state);
@@ -161,6 +172,7 @@ public:
     std::size_t maxStepsPerFrame = 1'000'000;
 
     // ---- lifecycle plumbing (used by GameObject / Behaviour) ----
+    /// Engine-internal: callbacks and bookkeeping when components are added, objects (de)activated or moved.
     void OnComponentAttached(GameObject* object, Component* component);
     void RefreshSubtree(GameObject* object);
     void RefreshBehaviour(Behaviour* behaviour);
@@ -200,6 +212,7 @@ private:
     std::vector<Behaviour*> behaviours_;     // sorted by (execution order, sequence)
     std::vector<Behaviour*> newBehaviours_;  // merged into behaviours_ at the next frame start
     std::vector<Behaviour*> startQueue_;
+    std::vector<Behaviour*> startPass_;   // the queue being started now; a destroyed entry turns null
     std::vector<Component*> awakeQueue_;  // components added during a build
     std::vector<GameObject*> destroyQueue_;
     struct ComponentDestroy {

@@ -54,10 +54,12 @@ public:
             if (!e.removed && (!e.owner || !e.token.expired())) ++n;
         return n;
     }
-    /// True when `owner` has at least one live listener here.
+    /// True when `owner` has at least one live listener here (none once that owner is destroyed).
     bool Has(const Object* owner) const {
+        // The token too: a destroyed owner's entries linger until the next dispatch, and a new object at
+        // the same address must not read as already listening.
         for (auto& e : entries_)
-            if (!e.removed && e.owner == owner) return true;
+            if (!e.removed && e.owner == owner && (!owner || !e.token.expired())) return true;
         return false;
     }
 

@@ -16,6 +16,12 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
                    "' cannot become a child of itself or of its child");
         return;
     }
+    if (owner_->destroyed_) {
+        // It is released at the end of this flush round; a parent outside the dying subtree would keep a
+        // pointer to freed memory in its children.
+        Log::Error("Transform::SetParent: '" + owner_->name + "' is being destroyed; it keeps its parent");
+        return;
+    }
     if (newParent && newParent->owner_->destroyed_) {
         // Its destruction callbacks are running; a child added now would outlive the parent's memory.
         Log::Error("Transform::SetParent: '" + newParent->owner_->name + "' is being destroyed; '" +

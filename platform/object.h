@@ -31,7 +31,8 @@ public:
     Transform* parent() const { return parent_; }
     /// Re-parents; with `worldPositionStays` the world pose is kept, otherwise the local one.
     /// Passing null makes the object a root. A parent that is this object or one of its children, or one
-    /// whose destruction callbacks are running, is refused with a logged error.
+    /// whose destruction callbacks are running, is refused with a logged error; so is moving an object
+    /// whose own destruction callbacks are running (it goes with its subtree).
     void SetParent(Transform* newParent, bool worldPositionStays = true);
     int childCount() const { return static_cast<int>(children_.size()); }
     /// The i-th child, or null (logged) for an index outside the children.

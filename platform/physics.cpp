@@ -199,7 +199,8 @@ private:
     void Withdraw(ColliderEntry& e);
     void RefreshCollider(ColliderEntry& e);
     void ApplyMoveTarget(BodyEntry& e);
-    void RefreshBody(BodyEntry& e, float dt);
+    // `solids`: the active, built, non-trigger colliders attached to this body, in id order.
+    void RefreshBody(BodyEntry& e, float dt, const std::vector<const ColliderEntry*>& solids);
     void RebuildBody(BodyEntry& e, std::vector<BodyChild> children, float mass);
     void WithdrawBody(BodyEntry& e);
     float MassOf(BodyEntry& e);
@@ -548,7 +549,7 @@ void PhysicsWorld::ApplyMoveTarget(BodyEntry& e) {
     }
 }
 
-void PhysicsWorld::RefreshBody(BodyEntry& e, float dt) {
+void PhysicsWorld::RefreshBody(BodyEntry& e, float dt, const std::vector<const ColliderEntry*>& solids) {
     Rigidbody* rb = e.rb;
     Transform& t = rb->transform();
     Vec3 position = t.position();
@@ -568,9 +569,8 @@ void PhysicsWorld::RefreshBody(BodyEntry& e, float dt) {
     btTransform inverse = pose.inverse();
 
     std::vector<BodyChild> children;
-    for (auto& [id, ce] : colliders_)
-        if (ce->active && ce->built && ce->key.body == e.id && !ce->key.trigger)
-            children.push_back({id, ce->key, inverse * ce->pose});
+    children.reserve(solids.size());
+    for (const ColliderEntry* ce : solids) children.push_back({ce->id, ce->key, inverse * ce->pose});
     float mass = rb->isKinematic() ? 0.0f : MassOf(e);
     bool same = e.body && children.size() == e.children.size() && e.builtKinematic == rb->isKinematic() &&
                 e.builtMass == mass;
@@ -632,8 +632,19 @@ void PhysicsWorld::Step() {
         if (BodyEntry* b = FindBody(id)) ApplyMoveTarget(*b);
 
     SyncColliders();
+    // One pass over the colliders for all bodies: asking every collider once per body made each fixed
+    // step cost bodies times colliders.
+    std::map<std::uint64_t, std::vector<const ColliderEntry*>> solids;
+    if (!active.empty())
+        for (auto& [id, ce] : colliders_)
+            if (ce->active && ce->built && ce->key.body != 0 && !ce->key.trigger)
+                solids[ce->key.body].push_back(ce.get());
+    static const std::vector<const ColliderEntry*> kNone;
     for (std::uint64_t id : active)
-        if (BodyEntry* b = FindBody(id)) RefreshBody(*b, dt);
+        if (BodyEntry* b = FindBody(id)) {
+            auto it = solids.find(id);
+            RefreshBody(*b, dt, it == solids.end() ? kNone : it->second);
+        }
 
     if (!bodies_.empty()) dynamics_->stepSimulation(dt, 0);
 

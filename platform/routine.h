@@ -76,6 +76,7 @@ struct RoutineState : std::enable_shared_from_this<RoutineState> {
     bool stopOnDisable = true;
     bool running = false;   // inside resume right now
     bool finished = false;  // ended or stopped; the frame is destroyed as soon as it is not running
+    bool listed = false;    // in the engine's routine list (kept there until it finished)
     ~RoutineState();
     void DestroyFrame();
 };

@@ -19,9 +19,21 @@ namespace {
 // Far enough never to be reached, small enough that adding starts to it cannot overflow.
 constexpr std::int64_t kForeverMicros = std::numeric_limits<std::int64_t>::max() / 4;
 
+// A finite float may still be far past what fits in microseconds (3e38 s); such a length is "forever",
+// never an out-of-range conversion.
 std::int64_t ToMicros(double seconds) {
     if (!(seconds > 0.0)) return 0;
+    if (seconds * 1e6 >= static_cast<double>(kForeverMicros)) return kForeverMicros;
     return static_cast<std::int64_t>(std::llround(seconds * 1e6));
+}
+
+// Sums and products of tween lengths stop at kForeverMicros instead of overflowing.
+std::int64_t AddMicros(std::int64_t a, std::int64_t b) {
+    return a >= kForeverMicros - b ? kForeverMicros : a + b;
+}
+std::int64_t TimesMicros(std::int64_t micros, int times) {
+    if (micros <= 0 || times <= 0) return 0;
+    return micros >= kForeverMicros / times ? kForeverMicros : micros * times;
 }
 
 // A duration or delay from game code: NaN, infinite or negative would stall or never finish the tween.
@@ -293,7 +305,7 @@ std::int64_t Tween::CycleMicros() const {
 
 std::int64_t Tween::TotalMicros() const {
     if (loops_ < 0) return kForeverMicros;
-    return ToMicros(delay_) + CycleMicros() * loops_;
+    return AddMicros(ToMicros(delay_), TimesMicros(CycleMicros(), loops_));
 }
 
 void Tween::AdvanceTo(std::int64_t elapsed) {
@@ -407,15 +419,15 @@ void Sequence::Layout() const {
         switch (item.kind) {
             case Item::Kind::Append:
                 item.start = last = end;
-                end = item.start + item.tween->TotalMicros();
+                end = AddMicros(item.start, item.tween->TotalMicros());
                 break;
             case Item::Kind::Join:
                 item.start = last;
-                end = std::max(end, last + item.tween->TotalMicros());
+                end = std::max(end, AddMicros(last, item.tween->TotalMicros()));
                 break;
             case Item::Kind::Interval:
                 item.start = last = end;
-                end += ToMicros(item.seconds);
+                end = AddMicros(end, ToMicros(item.seconds));
                 break;
             case Item::Kind::Callback:
                 item.start = last = end;

@@ -139,6 +139,22 @@ TEST_F(EventTest, DestroyedOwnersListenerIsSkipped) {
     EXPECT_FALSE(e.Has(a));
 }
 
+// A destroyed owner's entry lingers until the next dispatch; Has must not count it (a new behaviour at the
+// same address guarding `if (!e.Has(this)) e.Add(this, ...)` would otherwise never subscribe).
+TEST_F(EventTest, DestroyedOwnerHasNoListenersEvenBeforeTheNextDispatch) {
+    Event<> e;
+    Listener* a = MakeListener("a");
+    const Object* gone = a;
+    e.Add(a, [&] { trace.push_back("a"); });
+    e.Add([&] { trace.push_back("free"); });
+    Destroy(a->gameObject());
+    EXPECT_TRUE(e.Has(gone)) << "present until the flush";
+    world.Step();
+    EXPECT_FALSE(e.Has(gone));
+    EXPECT_TRUE(e.Has(nullptr)) << "the listener without an owner is untouched";
+    EXPECT_EQ(e.Count(), 1u);
+}
+
 TEST_F(EventTest, DestroyingObjectsDuringADispatchIsSafe) {
     Event<> e;
     Listener* a = MakeListener("a");

@@ -700,6 +700,67 @@ TEST_F(DestructionTest, ReparentingOntoAnObjectFromItsOwnOnDestroyIsRefused) {
     EXPECT_EQ(Count(trace, "bystander:Update"), 2);
 }
 
+// Moving a child out of its dying parent would leave the new parent pointing at a freed transform.
+TEST_F(DestructionTest, ReparentingAChildOutOfItsDyingParentIsRefused) {
+    auto* a = engine().CreateObject("a")->AddComponent<Chain>(&trace, "a");
+    GameObject* child = engine().CreateObject("child", a->gameObject());
+    child->AddComponent<Recorder>(&trace, "child");
+    Recorder* bystander = Make("bystander");
+    Ref<GameObject> childRef(child);
+    LogCapture log;
+    a->onDestroy = [&] { child->transform().SetParent(&bystander->transform()); };
+    Destroy(a->gameObject());
+    world.Step(kFrame);
+    EXPECT_TRUE(log.Contains("'child' is being destroyed", LogLevel::Error));
+    EXPECT_FALSE(childRef);
+    EXPECT_EQ(Count(trace, "child:OnDestroy"), 1);
+    EXPECT_EQ(bystander->transform().childCount(), 0);
+    EXPECT_EQ(bystander->GetComponentInChildren<Chain>(), nullptr);
+    world.Step(kFrame);
+}
+
+// The engine tears down objects that OnDestroy creates during shutdown (an effect spawned on death), so
+// they get their callbacks and none of their components is freed after the engine.
+TEST(DestructionEngineTest, ShutdownAlsoDestroysObjectsCreatedByOnDestroy) {
+    Trace trace;
+    {
+        testing_support::World world;
+        auto* dying = world.e().CreateObject("dying")->AddComponent<Chain>(&trace, "dying");
+        Engine* engine = &world.e();
+        dying->onDestroy = [&trace, engine] {
+            engine->CreateObject("effect")->AddComponent<Recorder>(&trace, "effect");
+        };
+        world.Step();
+    }
+    EXPECT_EQ(Count(trace, "dying:OnDestroy"), 1);
+    EXPECT_EQ(Count(trace, "effect:Awake"), 1);
+    EXPECT_EQ(Count(trace, "effect:OnDestroy"), 1);
+}
+
+// A Start that builds a scene at once frees the old scene's behaviours still waiting for their Start in
+// the same pass; they must be skipped, not touched.
+class SceneSwitcher : public Recorder {
+public:
+    using Recorder::Recorder;
+    void Start() override {
+        Recorder::Start();
+        engine().LoadSceneNow(0);
+    }
+};
+
+TEST_F(DestructionTest, LoadingASceneNowFromStartSkipsTheFreedBehavioursOfThePass) {
+    engine().AddScene("fresh",
+                      [this](Engine& e) { e.CreateObject("new")->AddComponent<Recorder>(&trace, "new"); });
+    engine().CreateObject("switcher")->AddComponent<SceneSwitcher>(&trace, "switcher");
+    Make("late");  // created after the switcher: its Start comes later in the same pass
+    world.Step(kFrame);
+    EXPECT_EQ(Count(trace, "switcher:Start"), 1);
+    EXPECT_EQ(Count(trace, "late:Start"), 0);
+    EXPECT_EQ(Count(trace, "late:OnDestroy"), 1);
+    world.Step(kFrame);
+    EXPECT_EQ(Count(trace, "new:Start"), 1);
+}
+
 // A behaviour that toggles its own object from OnDisable while the object is being destroyed.
 class Toggler : public Recorder {
 public:
@@ -826,6 +887,31 @@ TEST_F(ApplicationTest, PauseFocusAndQuitReachLiveBehavioursOnly) {
               (Trace{"live:Pause(true)", "newborn:Pause(true)", "live:Pause(false)", "newborn:Pause(false)",
                      "live:Focus(false)", "newborn:Focus(false)", "live:Quit", "newborn:Quit"}));
     EXPECT_TRUE(engine().quitRequested());
+}
+
+// A pause handler that rebuilds the scene at once (back to the menu on resume) frees behaviours the
+// broadcast has not reached yet; they are skipped and the new scene's ones do not hear this pause.
+class PauseSwitcher : public Recorder {
+public:
+    using Recorder::Recorder;
+    void OnApplicationPause(bool paused) override {
+        Recorder::OnApplicationPause(paused);
+        engine().LoadSceneNow(0);
+    }
+};
+
+TEST_F(ApplicationTest, LoadingASceneNowFromAPauseHandlerSkipsTheFreedBehaviours) {
+    engine().AddScene("menu",
+                      [this](Engine& e) { e.CreateObject("menu")->AddComponent<Recorder>(&trace, "menu"); });
+    engine().CreateObject("switcher")->AddComponent<PauseSwitcher>(&trace, "switcher");
+    Make("later");
+    world.Step(kFrame);
+    trace.clear();
+    engine().SetPaused(true);
+    EXPECT_EQ(Count(trace, "switcher:Pause(true)"), 1);
+    EXPECT_EQ(Count(trace, "later:Pause(true)"), 0);
+    EXPECT_EQ(Count(trace, "later:OnDestroy"), 1);
+    EXPECT_EQ(Count(trace, "menu:Pause(true)"), 0);
 }
 
 TEST_F(ApplicationTest, PauseAndQuitCommitThePreferences) {

@@ -349,6 +349,38 @@ TEST_F(TweenTest, DelayedCallFiresOnceOnItsClock) {
     }
 }
 
+// Finite lengths far beyond what microseconds can hold, alone and multiplied by loops or summed in a
+// sequence, mean "not in this game's lifetime": never an out-of-range conversion or a wrapped sum that
+// finishes at once.
+TEST_F(TweenTest, HugeFiniteLengthsNeverFinish) {
+    GameObject* o = Make("o");
+    int delayCalls = 0;
+    tweens::Delay(o, 3e38f, [&] { ++delayCalls; });
+
+    float v = 0;
+    auto looped = Value(o, &v, 1.0f, 1e12f);
+    looped->SetLoops(1000);
+    bool loopedDone = false;
+    looped->OnComplete([&] { loopedDone = true; });
+
+    float w = 0;
+    auto seq = tweens::NewSequence(o);
+    auto first = Value(o, &w, 1.0f, 1e12f);
+    first->SetLoops(100000);
+    auto second = Value(o, &w, 2.0f, 3e38f);
+    bool seqDone = false;
+    seq->Append(first).Append(second).AppendInterval(3e38f).OnComplete([&] { seqDone = true; });
+    EXPECT_GT(seq->Duration(), 1e12f) << "held at the longest length, not wrapped";
+
+    Seconds(1.0f);
+    EXPECT_EQ(delayCalls, 0);
+    EXPECT_FALSE(loopedDone);
+    EXPECT_FALSE(seqDone);
+    EXPECT_TRUE(looped->IsActive());
+    EXPECT_TRUE(seq->IsActive());
+    EXPECT_EQ(tweens::ActiveCount(), 3u);
+}
+
 TEST(TweenEngineTeardown, HandlesOutliveTheEngineAndANewEngineStartsEmpty) {
     TweenPtr t;
     int calls = 0;
