@@ -10,6 +10,7 @@
 #include "progression/enhanced_store_manager.h"
 #include "progression/global_constant.h"
 #include "progression/level_sequence_manager.h"
+#include "progression/order_delivered_panel.h"
 #include "progression/order_manager.h"
 #include "tests/support/world.h"
 
@@ -28,7 +29,9 @@ protected:
 
     void SetUp() override {
         GlobalConstant::ResetAll();
-        sdk = platform::sdk::SdkRegistry::InstallRecording();
+        // The shipped SDK settings, so the stand-in networks load ads for the game's ad units.
+        sdk = platform::sdk::SdkRegistry::InstallRecording(
+            platform::sdk::SdkSettings::Load(DefaultDataFolder() / "sdk_settings.json"));
         auto data = LoadGameData(DefaultDataFolder());
         ASSERT_TRUE(data);
         RegisterScenes(w.e(), std::make_shared<const GameData>(std::move(*data)));
@@ -93,6 +96,30 @@ TEST_F(GameplayTest, AnUnattendedOrderFailsAndTheSameTemplateReturns) {
     ASSERT_TRUE(LevelSequenceManager::instance->currentLevel);
     EXPECT_EQ(LevelSequenceManager::instance->currentLevelIndex, 0);
     EXPECT_EQ(platform::PlayerPrefs::GetInt("taskStatus", 1), 1);
+}
+
+TEST_F(GameplayTest, DoublingTheIncomeWithTheSelfPlayingAdPaysTwiceTheTotal) {
+    auto* player = w.e().CreateObject("AutoPlayer")->AddComponent<AutoPlayer>();
+    auto* panel = w.e().FindObjectOfType<OrderDeliveredPanel>(true);
+    ASSERT_TRUE(panel);
+    // Let the autoplayer bring the first order to the result panel, then take over as the player. The
+    // panel hides itself when the scene starts, so look only after the first frame.
+    w.Step();
+    for (int i = 0; i < 60 * 60 && !(panel->panelObject && panel->panelObject->activeInHierarchy()); ++i)
+        w.Step();
+    player->SetEnabled(false);
+    ASSERT_TRUE(panel->panelObject->activeInHierarchy());
+    ASSERT_EQ(player->resultsTaken(), 0);
+    ASSERT_TRUE(panel->doubleIncomeButton->interactable);
+    ASSERT_TRUE(panel->doubleIncomeButton->IsReachable());
+    ASSERT_TRUE(panel->currentResult);
+    const int total = panel->currentResult->totalIncome;
+    const int before = EnhancedStoreManager::instance->playerMoney;
+    ASSERT_TRUE(panel->doubleIncomeButton->Press());
+    w.Seconds(10.0f);  // the stand-in ad plays for 2 s of real time, earns its reward, then the count-up runs
+    EXPECT_TRUE(panel->hasWatchedAd || !panel->panelObject->activeInHierarchy());
+    EXPECT_EQ(EnhancedStoreManager::instance->playerMoney, before + 2 * total);
+    EXPECT_EQ(w.SavedInt("PlayerMoney"), before + 2 * total);
 }
 
 TEST_F(GameplayTest, TwoPayersInsideOneCountUpAreEachPaidTheirOwnAmount) {
