@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <set>
 
+#include "platform/sdk/ad_network.h"
+#include "platform/sdk/sdk_registry.h"
 #include "platform/ui.h"
 
 namespace courier {
@@ -34,6 +36,18 @@ void Transcript::Poll(platform::Engine& engine) {
         if (it != shown_.end() && it->second == text->text) continue;
         out_ << Stamp(engine) << path << ": " << text->text << "\n";
         shown_[path] = text->text;
+    }
+    // A full-screen ad covers the screen: say when one comes and goes.
+    platform::sdk::AdNetwork* networks[2] = {&platform::sdk::SdkRegistry::primaryAds(),
+                                             &platform::sdk::SdkRegistry::secondAds()};
+    for (int i = 0; i < 2; ++i) {
+        auto* simulated = dynamic_cast<platform::sdk::SimulatedAdNetwork*>(networks[i]);
+        bool showing = simulated && simulated->showing();
+        if (showing == adShowing_[i]) continue;
+        adShowing_[i] = showing;
+        std::string what = "full-screen ad (" + std::string(simulated ? simulated->name() : "ads") + ")";
+        if (showing && !simulated->shows.empty()) what += " for \"" + simulated->shows.back().second + "\"";
+        out_ << Stamp(engine) << what << (showing ? " on screen" : " closed") << "\n";
     }
     // Texts that disappeared are forgotten, so they print again when they come back.
     for (auto it = shown_.begin(); it != shown_.end();)

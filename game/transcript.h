@@ -23,6 +23,7 @@ public:
 private:
     std::ostream& out_;
     std::map<std::string, std::string> shown_;
+    bool adShowing_[2] = {false, false};  // primary and second network
 };
 
 /// Path of an object from its root, names joined by '/'.
