@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/run.h"
+#include "game/game_data.h"
+#include "platform/log.h"
+#include "platform/prefs_sqlite.h"
+#include "progression/global_constant.h"
+
+namespace courier {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// The headless game run end to end on a temporary save folder, as `courier` runs it.
+class RunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GlobalConstant::ResetAll();
+        dir = fs::temp_directory_path() /
+              ("courier-run-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        options.dataDir = dir / "save";
+        options.assetsDir = DefaultDataFolder();
+        options.fast = true;
+    }
+    void TearDown() override {
+        fs::remove_all(dir);
+        GlobalConstant::ResetAll();
+    }
+    /// The saved preferences, read back the way a new run would.
+    std::map<std::string, platform::PrefValue> Save() {
+        auto backend = platform::SqlitePrefsBackend::Open(options.dataDir / "prefs.sqlite3");
+        return backend ? backend->LoadAll() : std::map<std::string, platform::PrefValue>{};
+    }
+
+    fs::path dir;
+    Options options;
+    std::ostringstream out;
+};
+
+TEST_F(RunTest, AFreshSaveGetsTheFirstRunDefaults) {
+    options.seconds = 3;
+    ASSERT_EQ(RunGame(options, out), 0);
+    auto save = Save();
+    EXPECT_EQ(save["FirstTime"], platform::PrefValue::Int(1));
+    EXPECT_EQ(save["Controls"], platform::PrefValue::Int(1));
+    EXPECT_EQ(save["Quality"], platform::PrefValue::Int(1));
+    EXPECT_NE(out.str().find("DAY 1"), std::string::npos);
+}
+
+TEST_F(RunTest, AutoplayDeliversAndTheNextRunStartsFromTheSavedWallet) {
+    options.autoplay = true;
+    options.deliveries = 1;
+    ASSERT_EQ(RunGame(options, out), 0);
+    EXPECT_NE(out.str().find("first run"), std::string::npos);  // it says it marked the first run as over
+    auto save = Save();
+    EXPECT_EQ(save["taskStatus"], platform::PrefValue::Int(2));
+    EXPECT_EQ(save["LEVEL"], platform::PrefValue::Int(1));
+    const int money = save["PlayerMoney"].i;
+    EXPECT_GT(money, 100);
+    EXPECT_TRUE(fs::exists(options.dataDir / "events.jsonl"));
+
+    std::ostringstream second;
+    options.deliveries = -1;
+    options.autoplay = false;
+    options.seconds = 1;
+    ASSERT_EQ(RunGame(options, second), 0);
+    EXPECT_NE(second.str().find("Money: " + std::to_string(money)), std::string::npos);
+}
+
+TEST_F(RunTest, MalformedSceneDataStopsBeforeAnythingIsSaved) {
+    fs::create_directories(dir / "assets");
+    for (const auto& entry : fs::directory_iterator(DefaultDataFolder()))
+        fs::copy_file(entry.path(), dir / "assets" / entry.path().filename());
+    std::ofstream(dir / "assets" / "levels.json") << R"({"levels": [{"pickPoints": []}]})";
+    options.assetsDir = dir / "assets";
+    options.seconds = 1;
+    platform::LogCapture log;
+    EXPECT_EQ(RunGame(options, out), 1);
+    EXPECT_TRUE(log.Contains("levels.json", platform::LogLevel::Error));
+    EXPECT_FALSE(fs::exists(options.dataDir / "prefs.sqlite3"));
+}
+
+}  // namespace
+}  // namespace courier
