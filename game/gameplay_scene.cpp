@@ -1,5 +1,8 @@
 #include "game/gameplay_scene.h"
 
+#include "game/level_factory.h"
+#include "game/scene_builder.h"
+
 #include <algorithm>
 
 #include "game/store_screen_scene.h"
@@ -16,20 +19,16 @@
 #include "progression/bag_manager.h"
 #include "progression/coins_generator.h"
 #include "progression/countdown_timer.h"
-#include "progression/customer.h"
 #include "progression/day_complete_panels.h"
 #include "progression/day_cycle_system.h"
-#include "progression/delivery_boy.h"
 #include "progression/enhanced_store_manager.h"
 #include "progression/game_manager.h"
 #include "progression/get_rewarded.h"
 #include "progression/global_constant.h"
 #include "progression/level.h"
 #include "progression/level_sequence_manager.h"
-#include "progression/moving_bus.h"
 #include "progression/order_delivered_panel.h"
 #include "progression/order_manager.h"
-#include "progression/pick_point.h"
 #include "progression/pickup_bag.h"
 #include "progression/player_pickup_controller.h"
 #include "progression/player_stats_manager.h"
@@ -58,138 +57,16 @@ using platform::Vec3;
 
 namespace {
 
-/// Small assembly helpers: every object of the scene is made through these.
-struct Builder {
-    Engine& e;
-
-    GameObject* Obj(const char* name, GameObject* parent = nullptr, bool active = true) {
-        GameObject* o = e.CreateObject(name, parent);
-        if (!active) o->SetActive(false);
-        return o;
-    }
-    GameObject* At(const char* name, Vec3 position, GameObject* parent = nullptr, bool active = true) {
-        GameObject* o = Obj(name, parent, active);
-        o->transform().SetPosition(position);
-        return o;
-    }
-    platform::Text* Label(const char* name, GameObject* parent, const std::string& text = "",
-                          bool active = true) {
-        auto* t = Obj(name, parent, active)->AddComponent<platform::Text>();
-        t->text = text;
-        return t;
-    }
-    platform::Button* ButtonOn(GameObject* o, std::function<void()> onClick) {
-        auto* b = o->AddComponent<platform::Button>();
-        b->onClick.Add(std::move(onClick));
-        return b;
-    }
-    platform::Button* NewButton(const char* name, GameObject* parent, std::function<void()> onClick,
-                                bool active = true) {
-        return ButtonOn(Obj(name, parent, active), std::move(onClick));
-    }
-    GameObject* Box(const char* name, const CityBox& box) {
-        GameObject* o = At(name, box.center);
-        o->AddComponent<platform::BoxCollider>()->size = box.size;
-        return o;
-    }
-};
-
-/// A delivery character: body, animator, parcel model, marker, ground zone, trigger and end point.
-struct Character {
-    GameObject* root;
-    GameObject* person;
-    GameObject* parcel;
-    GameObject* marker;
-    GameObject* zone;
-    GameObject* endPoint;
-    platform::Animator* animator;
-    platform::SphereCollider* trigger;
-};
-
-Character MakeCharacter(Builder& b, const char* name, GameObject* parent, const CharacterSpot& spot) {
-    Character c;
-    c.root = b.At(name, spot.position, parent);
-    c.person = b.Obj("Person", c.root);
-    c.animator = c.person->AddComponent<platform::Animator>();
-    c.parcel = b.Obj("Parcel", c.person);
-    c.marker = b.Obj("Marker", c.root);
-    c.zone = b.Obj("SimpleZoneEffect", c.root);
-    c.endPoint = b.At("EndPoint", spot.endPoint, parent);
-    c.trigger = c.root->AddComponent<platform::SphereCollider>();
-    c.trigger->isTrigger = true;
-    c.trigger->radius = 1.5f;
-    return c;
+platform::GameObject* Box(SceneBuilder& b, const char* name, const CityBox& box) {
+    platform::GameObject* o = b.At(name, box.center);
+    o->AddComponent<platform::BoxCollider>()->size = box.size;
+    return o;
 }
 
 }  // namespace
 
-GameObject* BuildLevelTemplate(Engine& engine, const LevelTemplateData& data, int index) {
-    Builder b{engine};
-    GameObject* root = b.Obj(("Level template " + std::to_string(index + 1)).c_str());
-    auto* level = root->AddComponent<Level>();
-    level->levelName = data.levelName;
-    level->orderCount = data.orderCount;
-    level->ActiveRain = data.activeRain;
-    level->ChangeWay = data.changeWay;
-    level->genderType = static_cast<GenderType>(data.genderType);
-    for (std::size_t i = 0; i < data.pickPoints.size(); ++i) {
-        const CharacterSpot& spot = data.pickPoints[i];
-        GameObject* point = b.At(("PickPoint_" + std::to_string(i + 1)).c_str(), spot.position, root);
-        point->AddComponent<platform::MapMarker>();
-        point->AddComponent<platform::MinimapItem>();
-        Character c = MakeCharacter(b, "DeliveryBoy", point, {spot.position, spot.endPoint});
-        auto* boy = c.root->AddComponent<DeliveryBoy>();
-        boy->animator = c.animator;
-        boy->_parcle = c.parcel;
-        boy->pickupPoint = c.marker;
-        boy->endPoint = c.endPoint;
-        boy->_collider = c.trigger;
-        boy->_person = c.person;
-        boy->SimpleZoneEffect = c.zone;
-        auto* pick = point->AddComponent<PickPoint>();
-        pick->inHandPoint = b.Obj("HandPoint", c.person);
-        pick->animator = c.animator;
-        pick->_parcle = c.parcel;
-        level->pickPoints.push_back(point);
-    }
-    GameObject* drop = b.At("DropPoint", data.dropPoint.position, root);
-    drop->AddComponent<platform::MapMarker>();
-    drop->AddComponent<platform::MinimapItem>();
-    Character c = MakeCharacter(b, "Customer", drop, data.dropPoint);
-    auto* customer = c.root->AddComponent<Customer>();
-    customer->animator = c.animator;
-    customer->_parcle = c.parcel;
-    c.parcel->SetActive(false);
-    customer->pickupPoint = c.marker;
-    customer->endPoint = c.endPoint;
-    customer->_collider = c.trigger;
-    customer->_person = c.person;
-    customer->inHandPoint = b.Obj("HandPoint", c.person);
-    customer->SimpleZoneEffect = c.zone;
-    customer->pickUpArrow = b.Obj("PickUpArrow", c.root);
-    GameObject* parking = b.At("ParkingPoint", data.dropPoint.position + Vec3{2.5f, 0, 0}, drop);
-    auto* parkingCollider = parking->AddComponent<platform::BoxCollider>();
-    parkingCollider->isTrigger = true;
-    parkingCollider->size = {2, 2, 3};
-    customer->_vehiclePointCollider = parkingCollider;
-    level->dropPoint = drop;
-    level->customer = customer;
-    if (data.changeWay) level->fakePosition = b.At("FakePosition", data.fakePosition, root);
-    if (data.isBusLevel) {
-        level->isBusLevel = true;
-        GameObject* bus = b.At("Bus", data.busPosition, root);
-        auto* path = bus->AddComponent<PathTween>();
-        path->waypoints = data.busPath;
-        path->duration = data.busDuration;
-        auto* moving = bus->AddComponent<MovingBus>();
-        moving->path = path;
-        level->Bus = bus;
-    }
-    return root;
-}
-
 void BuildGameplayScene(Engine& engine, const GameData& data) {
-    Builder b{engine};
+    SceneBuilder b{engine};
     b.Obj("AdsIds")->AddComponent<AdsIds>();
 
     // ---- managers kept across scene loads: made once ----
@@ -201,9 +78,9 @@ void BuildGameplayScene(Engine& engine, const GameData& data) {
 
     // ---- the city ----
     GameObject* city = b.Obj("City");
-    b.Box("Ground", data.city.ground)->transform().SetParent(&city->transform());
+    Box(b, "Ground", data.city.ground)->transform().SetParent(&city->transform());
     for (std::size_t i = 0; i < data.city.buildings.size(); ++i)
-        b.Box(("Building_" + std::to_string(i + 1)).c_str(), data.city.buildings[i])
+        Box(b, ("Building_" + std::to_string(i + 1)).c_str(), data.city.buildings[i])
             ->transform()
             .SetParent(&city->transform());
 

@@ -5,10 +5,6 @@
 
 namespace courier {
 
-/// Builds one level template from its data: the pick points with their delivery boys, the drop point
-/// with its customer, and the optional detour target and bus. Returns the template's root object.
-platform::GameObject* BuildLevelTemplate(platform::Engine& engine, const LevelTemplateData& data, int index);
-
 /// Assembles the gameplay scene: the city ground, the on-foot player and camera, the vehicle roster, the
 /// HUD hub with its phone, buttons, hands, toasts and panels, the order desk, the level sequence with one
 /// template factory per level, the result and reward panels, and the managers they reach.

@@ -1,5 +1,7 @@
 #include "game/store_screen_scene.h"
 
+#include "game/scene_builder.h"
+
 #include <string>
 
 #include "platform/log.h"
@@ -15,32 +17,6 @@ using platform::GameObject;
 
 namespace {
 
-struct Parts {
-    Engine& e;
-
-    GameObject* Obj(const std::string& name, GameObject* parent, bool active = true) {
-        GameObject* o = e.CreateObject(name, parent);
-        if (!active) o->SetActive(false);
-        return o;
-    }
-    platform::Text* Label(const std::string& name, GameObject* parent, const std::string& text = "") {
-        auto* t = Obj(name, parent)->AddComponent<platform::Text>();
-        t->text = text;
-        return t;
-    }
-    /// A button with a picture on the same object (tab and action buttons show their state in it).
-    platform::Button* PictureButton(const std::string& name, GameObject* parent) {
-        GameObject* o = Obj(name, parent);
-        o->AddComponent<platform::Image>();
-        return o->AddComponent<platform::Button>();
-    }
-    platform::Slider* Bar(const std::string& name, GameObject* parent) {
-        auto* s = Obj(name, parent)->AddComponent<platform::Slider>();
-        s->interactable = false;  // a rating, not a control
-        return s;
-    }
-};
-
 platform::Sprite Named(const char* name) {
     return platform::Sprite{name};
 }
@@ -48,7 +24,7 @@ platform::Sprite Named(const char* name) {
 }  // namespace
 
 GameObject* MakeStoreTile(Engine& engine, GameObject* parent) {
-    Parts p{engine};
+    SceneBuilder p{engine};
     GameObject* root = p.Obj("StoreItem", parent);
     auto* tile = root->AddComponent<StoreItemUI>();
     tile->itemImage = p.Obj("ItemImage", root)->AddComponent<platform::Image>();
@@ -86,7 +62,7 @@ GameObject* MakeStoreTile(Engine& engine, GameObject* parent) {
 }
 
 GameObject* MakeStoreNotice(Engine& engine, GameObject* parent) {
-    Parts p{engine};
+    SceneBuilder p{engine};
     GameObject* root = p.Obj("StoreNotice", parent);
     root->AddComponent<platform::CanvasGroup>();
     root->AddComponent<platform::Image>();  // the notice's backing
@@ -99,7 +75,7 @@ void BuildStoreScreen(Engine& engine, GameObject* hudParent, EnhancedStoreManage
         platform::Log::Error("BuildStoreScreen: no HUD parent or no store; the store screen is not built");
         return;
     }
-    Parts p{engine};
+    SceneBuilder p{engine};
 
     // ---- the panel and its tabs ----
     GameObject* panel = nullptr;
