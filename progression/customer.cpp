@@ -114,7 +114,7 @@ void Customer::GiveBagToCustomer() {
 
 void Customer::TakeParcel() {
     parcelTaken_ = true;
-    OrderSpecification();
+    OrderSpecifics();
     SetActive(pickUpArrow, false);
     SetActive(pickupPoint, false);
     SetColliderEnabled(_collider, false);
@@ -175,7 +175,7 @@ platform::Routine Customer::DropOffAsync() {
     droppingOff_ = false;
 }
 
-void Customer::OrderSpecification() {
+void Customer::OrderSpecifics() {
     OrderManager* orders = OrderManager::instance.get();
     if (orders && orders->currentOrderData && IsCarriedInOneHand(orders->currentOrderData->_pickupType))
         PickUpBagInHand();

@@ -44,7 +44,7 @@ public:
     /// customer's drop-off is running is ignored, so one parcel is never delivered twice.
     void GiveBagToCustomer();
     /// One-hand parcel: PickUpBagInHand; otherwise `canWalk` false.
-    void OrderSpecification();
+    void OrderSpecifics();
     /// The parcel copy into `inHandPoint` (zero pose, unit scale), "parclepicked", `canWalk` true.
     void PickUpBagInHand();
     /// The order manager's failure; nothing to do here.

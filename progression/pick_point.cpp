@@ -4,7 +4,7 @@
 
 namespace courier {
 
-void PickPoint::OrderSpecification() {
+void PickPoint::OrderSpecifics() {
     OrderManager* orders = OrderManager::instance.get();
     if (orders && orders->currentOrderData && IsCarriedInOneHand(orders->currentOrderData->_pickupType))
         PickUpBagInHand();

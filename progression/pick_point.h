@@ -13,10 +13,10 @@ public:
     platform::Ref<platform::Animator> animator;       // the boy's animator
     platform::Ref<platform::GameObject> _parcle;      // the boy's parcel model
 
-    void OnEnable() override { OrderSpecification(); }
+    void OnEnable() override { OrderSpecifics(); }
 
     /// PickUpBagInHand when the current order's parcel is carried in one hand.
-    void OrderSpecification();
+    void OrderSpecifics();
     /// The parcel into the hand (zero pose, unit scale) and the boy's "parcle" bool on.
     void PickUpBagInHand();
 };
