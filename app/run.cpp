@@ -10,8 +10,8 @@
 #include "platform/log.h"
 #include "platform/prefs_sqlite.h"
 #include "platform/sdk/sdk_registry.h"
-#include "progression/global_constant.h"
-#include "progression/prefs_manager.h"
+#include "core/global_constant.h"
+#include "core/prefs_manager.h"
 
 namespace courier {
 

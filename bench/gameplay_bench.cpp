@@ -4,7 +4,7 @@
 #include "game/autoplay.h"
 #include "game/scenes.h"
 #include "platform/sdk/sdk_registry.h"
-#include "progression/global_constant.h"
+#include "core/global_constant.h"
 #include "tests/support/world.h"
 
 namespace {

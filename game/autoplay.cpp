@@ -8,7 +8,7 @@
 #include "platform/walker.h"
 #include "progression/customer.h"
 #include "progression/game_manager.h"
-#include "progression/global_constant.h"
+#include "core/global_constant.h"
 #include "progression/level.h"
 #include "progression/level_sequence_manager.h"
 #include "progression/order_delivered_panel.h"

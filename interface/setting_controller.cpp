@@ -1,6 +1,6 @@
 #include "interface/setting_controller.h"
 
-#include "progression/prefs_manager.h"
+#include "core/prefs_manager.h"
 
 namespace courier {
 

@@ -1,7 +1,7 @@
 #include "interface/sound_manager.h"
 
 #include "platform/engine.h"
-#include "progression/prefs_manager.h"
+#include "core/prefs_manager.h"
 
 namespace courier {
 

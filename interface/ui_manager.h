@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "interface/toast_type.h"
+#include "core/toast_type.h"
 #include "platform/event.h"
 #include "platform/math.h"
 #include "platform/object.h"

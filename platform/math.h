@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace platform {
 
@@ -136,5 +137,16 @@ inline float MoveTowards(float from, float to, float maxStep) {
     return std::fabs(to - from) <= maxStep ? to : from + (to > from ? maxStep : -maxStep);
 }
 }  // namespace mathf
+
+/// Integer addition that saturates at the int range: money and counters are plain ints, and an overflow
+/// would be undefined, so a sum past the range stops at the edge.
+inline constexpr int SaturateToInt(long long value) {
+    if (value > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    if (value < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
+}
+inline constexpr int SaturatingAdd(int a, int b) {
+    return SaturateToInt(static_cast<long long>(a) + b);
+}
 
 }  // namespace platform

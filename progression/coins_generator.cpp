@@ -5,11 +5,12 @@
 #include <string>
 
 #include "interface/sound_manager.h"
+#include "platform/math.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "progression/enhanced_store_manager.h"
-#include "progression/global_constant.h"
-#include "progression/prefs_manager.h"
+#include "core/global_constant.h"
+#include "core/prefs_manager.h"
 
 namespace courier {
 
@@ -153,8 +154,8 @@ platform::Routine CoinsGenerator::CountUpAsync(std::uint64_t id) {
     const int amount = p->amount;
     // The label counts from the saved balance; when this payment is already in it, from before it.
     const int saved = PrefsManager::GetCash();
-    const int start = p->credited ? SaturatingAdd(saved, -amount) : saved;
-    const int end = SaturatingAdd(start, amount);
+    const int start = p->credited ? platform::SaturatingAdd(saved, -amount) : saved;
+    const int end = platform::SaturatingAdd(start, amount);
     AnimateText(start, end, kCountUpSeconds, Cashtext, false, amount, [this, id] { Settle(id); });
 }
 

@@ -10,9 +10,9 @@
 #include "platform/format.h"
 #include "platform/tween.h"
 #include "progression/game_manager.h"
-#include "progression/global_constant.h"
+#include "core/global_constant.h"
 #include "progression/order_manager.h"
-#include "progression/prefs_manager.h"
+#include "core/prefs_manager.h"
 #include "progression/tutorial_manager.h"
 #include "services/remote_config.h"
 

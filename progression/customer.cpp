@@ -8,11 +8,11 @@
 #include "platform/minimap.h"
 #include "platform/tween.h"
 #include "progression/game_manager.h"
-#include "progression/global_constant.h"
+#include "core/global_constant.h"
 #include "progression/level.h"
 #include "progression/level_sequence_manager.h"
 #include "progression/player_pickup_controller.h"
-#include "progression/prefs_manager.h"
+#include "core/prefs_manager.h"
 #include "progression/tutorial_manager.h"
 #include "vehicles/skin_manager.h"
 

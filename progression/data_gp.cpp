@@ -1,7 +1,8 @@
 #include "progression/data_gp.h"
 
+#include "platform/math.h"
 #include "platform/engine.h"
-#include "progression/prefs_manager.h"
+#include "core/prefs_manager.h"
 
 namespace courier {
 
@@ -12,7 +13,7 @@ void Data_GP::Start() {
 
 void Data_GP::AddCash(int amount) {
     const int cash = platform::PlayerPrefs::GetInt(kCashKey, 0);
-    platform::PlayerPrefs::SetInt(kCashKey, SaturatingAdd(cash, amount));
+    platform::PlayerPrefs::SetInt(kCashKey, platform::SaturatingAdd(cash, amount));
     _updateCashText.Invoke();
 }
 

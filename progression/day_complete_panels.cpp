@@ -6,8 +6,8 @@
 #include "platform/log.h"
 #include "progression/coins_generator.h"
 #include "progression/enhanced_store_manager.h"
-#include "progression/global_constant.h"
-#include "progression/prefs_manager.h"
+#include "core/global_constant.h"
+#include "core/prefs_manager.h"
 #include "services/max_ads_manager.h"
 #include "services/rewarded_ads_controller.h"
 

@@ -1,6 +1,6 @@
 #include "progression/day_cycle_system.h"
 
-#include "progression/prefs_manager.h"
+#include "core/prefs_manager.h"
 
 namespace courier {
 

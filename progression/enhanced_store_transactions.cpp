@@ -6,13 +6,14 @@
 #include <utility>
 
 #include "interface/sound_manager.h"
+#include "platform/math.h"
 #include "platform/engine.h"
 #include "platform/format.h"
 #include "platform/log.h"
 #include "progression/bag_manager.h"
-#include "progression/global_constant.h"
+#include "core/global_constant.h"
 #include "progression/order_manager.h"
-#include "progression/prefs_manager.h"
+#include "core/prefs_manager.h"
 #include "progression/tutorial_manager.h"
 #include "services/adjust_tracking_manager.h"
 #include "services/analytics_manager.h"
@@ -63,7 +64,7 @@ bool EnhancedStoreManager::PurchaseItem(const std::string& itemId) {
     }
     StoreItemPtr item = FindItem(itemId);
     // A negative price is bad data; it must never pay the player.
-    if (!item->IsFree() && item->price > 0) playerMoney = SaturatingAdd(playerMoney, -item->price);
+    if (!item->IsFree() && item->price > 0) playerMoney = platform::SaturatingAdd(playerMoney, -item->price);
 
     if (item->itemType == ItemType::Bag) {
         Equip(item);

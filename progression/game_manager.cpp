@@ -3,7 +3,7 @@
 #include "interface/ui_manager.h"
 #include "platform/minimap.h"
 #include "progression/day_cycle_system.h"
-#include "progression/prefs_manager.h"
+#include "core/prefs_manager.h"
 
 namespace courier {
 

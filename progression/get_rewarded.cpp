@@ -5,7 +5,7 @@
 
 #include "platform/log.h"
 #include "progression/coins_generator.h"
-#include "progression/global_constant.h"
+#include "core/global_constant.h"
 
 namespace courier {
 

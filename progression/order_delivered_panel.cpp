@@ -3,12 +3,13 @@
 #include <string>
 
 #include "interface/ui_manager.h"
+#include "platform/math.h"
 #include "platform/format.h"
 #include "platform/log.h"
 #include "progression/day_complete_panels.h"
 #include "progression/game_manager.h"
-#include "progression/global_constant.h"
-#include "progression/prefs_manager.h"
+#include "core/global_constant.h"
+#include "core/prefs_manager.h"
 #include "services/remote_config.h"
 #include "services/rewarded_ads_controller.h"
 
@@ -74,7 +75,7 @@ void OrderDeliveredPanel::ShowOrderDeliveredPanel(const OrderDeliveryResult& res
     SetText(ratingBonusText, Format("{0}/5\u2b50", result.ratingStars));
     SetText(totalIncomeText, Format("${0}", result.totalIncome));
     SetText(continueIncomeText, Format("${0}", result.totalIncome));
-    SetText(doubleIncomeText, Format("${0}", SaturatingAdd(result.totalIncome, result.totalIncome)));
+    SetText(doubleIncomeText, Format("${0}", platform::SaturatingAdd(result.totalIncome, result.totalIncome)));
 
     for (std::size_t i = 0; i < ratingStars.size(); ++i) {
         platform::Image* star = ratingStars[i].get();
@@ -126,7 +127,7 @@ void OrderDeliveredPanel::OnDoubleGranted(std::uint64_t showId) {
     hasWatchedAd = true;
     choiceMade_ = true;
     const int total = currentResult->totalIncome;
-    const int doubled = SaturatingAdd(total, total);
+    const int doubled = platform::SaturatingAdd(total, total);
     if (OrderManager::instance) {
         GlobalConstant::CoinsToAdd = doubled;
         if (UiManager::instance) UiManager::instance->UpdateCashPanel(doubled);
@@ -167,7 +168,7 @@ void OrderDeliveredPanel::AdvanceDay() {
         if (gifts) gifts->ActiveGiftPanel(day);
     }
     GlobalConstant::ShowGiftPanel = false;
-    PrefsManager::CurrentDay(SaturatingAdd(day, 1));
+    PrefsManager::CurrentDay(platform::SaturatingAdd(day, 1));
     if (UiManager::instance) UiManager::instance->UpdateDayText();
 }
 

@@ -4,11 +4,12 @@
 #include <cctype>
 #include <cmath>
 
+#include "platform/math.h"
 #include "platform/engine.h"
 #include "platform/format.h"
 #include "platform/log.h"
-#include "progression/global_constant.h"
-#include "progression/prefs_manager.h"
+#include "core/global_constant.h"
+#include "core/prefs_manager.h"
 
 namespace courier {
 
@@ -85,7 +86,7 @@ void OrderManager::CompleteCurrentOrder() {
 
 void OrderManager::DeliverResult() {
     OrderDeliveryResult result = CalculateDeliveryResult();
-    totalPoints = SaturatingAdd(totalPoints, result.totalIncome);
+    totalPoints = platform::SaturatingAdd(totalPoints, result.totalIncome);
     RefreshPoints();
     OnOrderDeliveredWithDetails.Invoke(result);
 }
@@ -122,7 +123,7 @@ OrderDeliveryResult OrderManager::CalculateDeliveryResult() const {
         r.timeBonus = static_cast<int>(std::nearbyint(x));
     }
     r.ratingStars = p > 0.0f ? CalculateRating(p) : 1;
-    r.totalIncome = SaturatingAdd(r.baseIncome, r.timeBonus);
+    r.totalIncome = platform::SaturatingAdd(r.baseIncome, r.timeBonus);
     r.deliveryTimeUsed = orderStartTime - currentOrderTimer;
     r.timeRemainingPercentage = p;
     return r;

@@ -12,7 +12,7 @@
 #include "platform/walker.h"
 #include "progression/delivery_boy.h"
 #include "progression/game_manager.h"
-#include "progression/global_constant.h"
+#include "core/global_constant.h"
 #include "progression/tutorial_manager.h"
 #include "vehicles/camera_manager.h"
 #include "vehicles/skin_manager.h"

@@ -1,8 +1,9 @@
 #include "progression/player_stats_manager.h"
 
+#include "platform/math.h"
 #include "platform/engine.h"
 #include "progression/enhanced_store_manager.h"
-#include "progression/prefs_manager.h"
+#include "core/prefs_manager.h"
 
 namespace courier {
 
@@ -29,19 +30,19 @@ void PlayerStatsManager::CalculateStats() {
     currentHardness_ = baseHardness;
     if (!storeManager) return;
     if (StoreItemPtr vehicle = storeManager->GetEquippedVehicle()) {
-        currentSpeed_ = SaturatingAdd(currentSpeed_, vehicle->stats.speed);
-        currentAcceleration_ = SaturatingAdd(currentAcceleration_, vehicle->stats.acceleration);
-        currentHold_ = SaturatingAdd(currentHold_, vehicle->stats.hold);
+        currentSpeed_ = platform::SaturatingAdd(currentSpeed_, vehicle->stats.speed);
+        currentAcceleration_ = platform::SaturatingAdd(currentAcceleration_, vehicle->stats.acceleration);
+        currentHold_ = platform::SaturatingAdd(currentHold_, vehicle->stats.hold);
     }
     if (StoreItemPtr bag = storeManager->GetEquippedBag()) {
-        currentInsulation_ = SaturatingAdd(currentInsulation_, bag->stats.insulation);
-        currentCapacity_ = SaturatingAdd(currentCapacity_, bag->stats.capacity);
-        currentHardness_ = SaturatingAdd(currentHardness_, bag->stats.hardness);
+        currentInsulation_ = platform::SaturatingAdd(currentInsulation_, bag->stats.insulation);
+        currentCapacity_ = platform::SaturatingAdd(currentCapacity_, bag->stats.capacity);
+        currentHardness_ = platform::SaturatingAdd(currentHardness_, bag->stats.hardness);
     }
 }
 
 int PlayerStatsManager::GetCarryCapacity() const {
-    return SaturatingAdd(currentHold_, currentCapacity_);
+    return platform::SaturatingAdd(currentHold_, currentCapacity_);
 }
 
 }  // namespace courier

@@ -3,11 +3,12 @@
 #include <string>
 
 #include "interface/ui_manager.h"
+#include "platform/math.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "progression/coins_generator.h"
-#include "progression/global_constant.h"
-#include "progression/prefs_manager.h"
+#include "core/global_constant.h"
+#include "core/prefs_manager.h"
 #include "services/adjust_tracking_manager.h"
 #include "services/rewarded_ads_controller.h"
 
@@ -60,7 +61,7 @@ void StoreScript::WatchStatus() {
     // At or past the pack's count: a counter saved under a larger count must not climb forever unpaid.
     if (watched >= numberOfvideo[i]) {
         const int cash = platform::PlayerPrefs::GetInt(kCashKey, 0);
-        platform::PlayerPrefs::SetInt(kCashKey, SaturatingAdd(cash, reward[i]));
+        platform::PlayerPrefs::SetInt(kCashKey, platform::SaturatingAdd(cash, reward[i]));
         watched = 0;
         platform::PlayerPrefs::SetInt(key, watched);
     }
@@ -71,7 +72,7 @@ void StoreScript::WatchStatus() {
 
 void StoreScript::UpdateCashText(int newCoins) {
     const int cash = platform::PlayerPrefs::GetInt(kCashKey, 0);
-    platform::PlayerPrefs::SetInt(kCashKey, SaturatingAdd(cash, newCoins));
+    platform::PlayerPrefs::SetInt(kCashKey, platform::SaturatingAdd(cash, newCoins));
     ShowCash();
 }
 

@@ -1,7 +1,7 @@
 #include "progression/tutorial_manager.h"
 
 #include "platform/physics.h"
-#include "progression/prefs_manager.h"
+#include "core/prefs_manager.h"
 
 namespace courier {
 

@@ -1,10 +1,10 @@
 #include "vehicles/mobile_phone_pick_up.h"
 
-#include "interface/toast_type.h"
+#include "core/toast_type.h"
 #include "interface/ui_manager.h"
 #include "progression/countdown_timer.h"
-#include "progression/global_constant.h"
-#include "progression/prefs_manager.h"
+#include "core/global_constant.h"
+#include "core/prefs_manager.h"
 #include "progression/tutorial_manager.h"
 #include "vehicles/vehicle_camera_controller.h"
 

@@ -1,6 +1,6 @@
 #include "vehicles/skin_manager.h"
 
-#include "progression/global_constant.h"
+#include "core/global_constant.h"
 
 namespace courier {
 

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/vehicle_type.h"
 #include "platform/math.h"
 #include "platform/object.h"
 
@@ -12,8 +13,6 @@ namespace courier {
 
 class MobilePhonePickUp;
 class SkinManager;
-
-enum class VehicleType : std::int32_t { Cycle = 0, Motorcycle = 1, Car = 2 };
 
 /// One roster entry, authored in the scene.
 struct Vehicle {

@@ -8,7 +8,7 @@
 #include "game/game_data.h"
 #include "platform/log.h"
 #include "platform/prefs_sqlite.h"
-#include "progression/global_constant.h"
+#include "core/global_constant.h"
 
 namespace courier {
 namespace {

@@ -8,7 +8,7 @@
 #include "interface/ui_manager.h"
 #include "platform/sdk/sdk_registry.h"
 #include "progression/enhanced_store_manager.h"
-#include "progression/global_constant.h"
+#include "core/global_constant.h"
 #include "progression/level_sequence_manager.h"
 #include "progression/order_delivered_panel.h"
 #include "progression/order_manager.h"

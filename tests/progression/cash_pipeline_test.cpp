@@ -13,7 +13,7 @@
 #include "progression/coins_generator.h"
 #include "progression/enhanced_store_manager.h"
 #include "progression/get_rewarded.h"
-#include "progression/global_constant.h"
+#include "core/global_constant.h"
 #include "tests/support/world.h"
 
 namespace courier {

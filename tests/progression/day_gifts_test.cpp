@@ -12,7 +12,7 @@
 #include "progression/coins_generator.h"
 #include "progression/day_complete_panels.h"
 #include "progression/enhanced_store_manager.h"
-#include "progression/global_constant.h"
+#include "core/global_constant.h"
 #include "progression/store_item.h"
 #include "services/adjust_tracking_manager.h"
 #include "services/max_ads_manager.h"

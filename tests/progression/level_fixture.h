@@ -22,7 +22,7 @@
 #include "progression/customer.h"
 #include "progression/day_cycle_system.h"
 #include "progression/game_manager.h"
-#include "progression/global_constant.h"
+#include "core/global_constant.h"
 #include "progression/level.h"
 #include "progression/level_sequence_manager.h"
 #include "progression/moving_bus.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/log.h"
-#include "progression/global_constant.h"
+#include "core/global_constant.h"
 #include "progression/order_manager.h"
 #include "tests/support/world.h"
 

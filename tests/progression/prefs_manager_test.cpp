@@ -3,8 +3,8 @@
 #include <climits>
 
 #include "progression/ads_ids.h"
-#include "progression/global_constant.h"
-#include "progression/prefs_manager.h"
+#include "core/global_constant.h"
+#include "core/prefs_manager.h"
 #include "tests/support/world.h"
 
 namespace courier {

@@ -15,7 +15,7 @@
 #include "platform/log.h"
 #include "platform/ui.h"
 #include "progression/enhanced_store_manager.h"
-#include "progression/global_constant.h"
+#include "core/global_constant.h"
 #include "progression/store_item_ui.h"
 #include "progression/store_notification_manager.h"
 #include "tests/support/world.h"

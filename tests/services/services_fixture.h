@@ -7,7 +7,7 @@
 
 #include "platform/engine.h"
 #include "platform/sdk/sdk_registry.h"
-#include "progression/global_constant.h"
+#include "core/global_constant.h"
 #include "services/adjust_tracking_manager.h"
 #include "services/analytics_manager.h"
 #include "services/google_admob_controller.h"

@@ -4,7 +4,7 @@
 
 #include "interface/setting_controller.h"
 #include "platform/log.h"
-#include "progression/global_constant.h"
+#include "core/global_constant.h"
 #include "tests/support/world.h"
 #include "vehicles/mobile_phone_pick_up.h"
 #include "vehicles/skin_manager.h"

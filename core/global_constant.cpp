@@ -1,4 +1,4 @@
-#include "progression/global_constant.h"
+#include "core/global_constant.h"
 
 namespace courier {
 

@@ -1,24 +1,11 @@
-#include "progression/prefs_manager.h"
+#include "core/prefs_manager.h"
 
-#include <limits>
-
+#include "platform/math.h"
 #include "platform/engine.h"
 
 namespace courier {
 
 using platform::PlayerPrefs;
-
-namespace {
-int SaturateToInt(long long value) {
-    if (value > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-    if (value < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
-    return static_cast<int>(value);
-}
-}  // namespace
-
-int SaturatingAdd(int a, int b) {
-    return SaturateToInt(static_cast<long long>(a) + b);
-}
 
 int IntPref::Get() const {
     return PlayerPrefs::GetInt(key, defaultValue);
@@ -131,10 +118,10 @@ void PrefsManager::SetCash(int value) {
     PlayerPrefs::SetInt("PlayerMoney", value);
 }
 void PrefsManager::AddCash(int amount) {
-    SetCash(SaturatingAdd(GetCash(), amount));
+    SetCash(platform::SaturatingAdd(GetCash(), amount));
 }
 void PrefsManager::SubtractCash(int amount) {
-    SetCash(SaturateToInt(static_cast<long long>(GetCash()) - amount));
+    SetCash(platform::SaturateToInt(static_cast<long long>(GetCash()) - amount));
 }
 void PrefsManager::ResetCash() {
     SetCash(0);

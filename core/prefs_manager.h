@@ -139,8 +139,4 @@ public:
     static constexpr StringPref TutorialTitle{"TutorialTitle", "Tutorial"};
 };
 
-/// Integer addition that saturates at the int range: money is a plain int, and an overflow would be
-/// undefined, so a sum past the range stops at the edge.
-int SaturatingAdd(int a, int b);
-
 }  // namespace courier
