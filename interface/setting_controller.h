@@ -1,23 +1,9 @@
 #pragma once
 
-#include <vector>
-
+#include "core/haptics.h"
 #include "platform/object.h"
 
 namespace courier {
-
-/// Predefined haptic patterns of the device's haptics facility.
-enum class HapticTypes {
-    Selection,
-    Success,
-    Warning,
-    Failure,
-    LightImpact,
-    MediumImpact,
-    HeavyImpact,
-    RigidImpact,
-    SoftImpact,
-};
 
 /// The settings panel and the game's one haptics operation. The interface work completes it (the four
 /// sliders, saving, quality).
@@ -27,11 +13,9 @@ public:
 
     void Awake() override;
 
-    /// Asks for the haptic pattern only when the saved "VibrationKey" is exactly 1 (no fall-back).
+    /// The one haptics operation (`Haptics::PlayVibration`, which the subsystems below call directly).
     /// Static: it needs no panel, so the phone offer works while the settings panel was never opened.
-    static void PlayVibration(HapticTypes type);
-    /// Every pattern actually asked for, in order (the desktop build has no haptics).
-    static inline std::vector<HapticTypes> vibrations;
+    static void PlayVibration(HapticTypes type) { Haptics::PlayVibration(type); }
 };
 
 }  // namespace courier

@@ -11,6 +11,7 @@ void SoundManager::Awake() {
         return;
     }
     instance = this;
+    SoundBoard::instance = this;
     if (!gameObject()->transform().parent()) platform::DontDestroyOnLoad(gameObject());
     musicVolume = PrefsManager::GetMusicVolume();
     soundsVolume = PrefsManager::GetSoundVolume();

@@ -3,13 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "core/sound_board.h"
 #include "platform/object.h"
 
 namespace courier {
 
 /// The game's audio hub, kept across scene loads. Clips are named by asset; each play is recorded in
 /// `played` (the desktop build has no mixer yet). The interface work completes it (sources, volumes).
-class SoundManager : public platform::Behaviour {
+class SoundManager : public SoundBoard {
 public:
     static inline platform::Ref<SoundManager> instance;
 
@@ -17,9 +18,7 @@ public:
     std::string orderClip = "orderClip";
     std::string MaleThanku = "MaleThanku";
     std::string FemaleThanku = "FemaleThanku";
-    std::string cashCounterSound = "cashCounterSound";
     std::string buttonClickClip = "buttonClickClip";
-    std::string ConfettiSound = "ConfettiSound";  // the store's purchase confetti
 
     // ---- state ----
     float musicVolume = 1.0f;
@@ -38,12 +37,12 @@ public:
     void PlayMusic();
     void stopAllbgSounds() { musicPlaying = false; }
     /// The phone's order chime: replaces the effects source's clip and restarts it. Not gated.
-    void PlayOrderSound();
+    void PlayOrderSound() override;
     /// The customer's thanks, as `PlayOrderSound`. Not gated.
-    void PlayMaleThanks();
-    void PlayFemaleThanks();
+    void PlayMaleThanks() override;
+    void PlayFemaleThanks() override;
     /// One-shot on the effects source; the caller gates it on "sounds".
-    void PlaySfx(const std::string& clip, float volumeScale);
+    void PlaySfx(const std::string& clip, float volumeScale) override;
     void PlayButtonSound();
     void SetSoundVolume(float v) { soundsVolume = v; }
     void SetMusicVolume(float v) { musicVolume = v; }

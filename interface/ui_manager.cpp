@@ -40,6 +40,7 @@ void SetAnimatorEnabled(const Ref<GameObject>& object, bool on) {
 
 void UiManager::Awake() {
     instance = this;
+    Hud::instance = this;
     Debug::enabled = GlobalConstant::useLogs;
     ActiveObjectsOnStart();
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/hud.h"
 #include "core/toast_type.h"
 #include "platform/event.h"
 #include "platform/math.h"
@@ -27,26 +28,18 @@ class DayCycleSystem;
 /// other subsystems change the screen through, the day's task counter, the toasts and fades, the three
 /// bag events of the hand buttons, and the handlers of the player's buttons (ui_manager_actions.cpp).
 /// Every reference comes from the scene; a missing one skips the step that uses it.
-class UiManager : public platform::Behaviour {
+class UiManager : public Hud {
 public:
     // ---- statics (they outlive a scene load) ----
-    /// The hub of the current gameplay scene; the next scene's hub overwrites it, no duplicate check.
+    /// The hub of the current gameplay scene (also `Hud::instance`, the face the subsystems below see);
+    /// the next scene's hub overwrites it, no duplicate check. The bag events are `Hud`'s.
     static inline platform::Ref<UiManager> instance;
-    /// Raised first by the pick-up button: the vehicle bag opens, the carrying controller takes the parcel.
-    static inline platform::Event<> BagPickup;
-    /// Raised right after `BagPickup`: the delivery boy the player stands at hands the parcel over.
-    static inline platform::Event<> BagPickupDeliveryBoy;
-    /// Raised by the drop button, and by the deliver button when there is nothing to deliver.
-    static inline platform::Event<> BagDropOff;
 
     // ---- phone and order ----
-    platform::Ref<platform::GameObject> _OrderDetailCanvas, _EmptyDetailCanvas, _DeliveringCanvas;
-    platform::Ref<platform::Button> _DeclineBtn;
-    platform::Ref<platform::Button> mobileButton;
+    // (the phone canvases, `_DeclineBtn`, `mobileButton`, `OrderText`, `waitingText_mobile` and
+    // `_countdownTimer` are `Hud`'s: the order code below reads them)
     platform::Ref<platform::TweenAnimation> mobile_anim;  // the phone button's wobble, on the button itself
     platform::Ref<platform::GameObject> mobile_outline, mobile_outlineGreen;
-    platform::Ref<platform::Text> OrderText, waitingText_mobile;
-    platform::Ref<CountdownTimer> _countdownTimer;
 
     // ---- counters ----
     platform::Ref<platform::Text> moneyText, day_text, TaskNumberText;
@@ -56,12 +49,11 @@ public:
 
     // ---- control sets ----
     platform::Ref<platform::GameObject> playerControls;
-    platform::Ref<platform::Joystick> joystick;
     platform::Ref<platform::GameObject> vehicleControls, vehicleButtons, carControls;
-    platform::Ref<platform::Button> cameraButton;
     platform::Ref<platform::GameObject> TouchZone;
-    platform::Ref<platform::GameObject> EnterExitBtn, EnterExitBtnCycle, enterBikeTutorialButton;
-    platform::Ref<platform::GameObject> storeBtn;
+    platform::Ref<platform::GameObject> EnterExitBtn;
+    // (`joystick`, `cameraButton`, `EnterExitBtnCycle`, `enterBikeTutorialButton`, `storeBtn`,
+    // `NoCashDialouge`, `StaminaUi`, `FuelUi` and `DayCycleSystem` are `Hud`'s)
     platform::Ref<platform::Image> enter_bike, exit_bike1, exit_bike2;
     platform::Sprite enterbike_spr, exitbike_Spr, entercar_spr, exitcar_Spr;
 
@@ -78,8 +70,7 @@ public:
 
     // ---- panels and dialogs ----
     platform::Ref<platform::GameObject> FailedBar, GetRewardedPanel, storepanel, RatingPanel,
-        IncreaseTime_Panel, NoCashDialouge, GoToHomePanel, OutOffStamina, OutOffFuelDialouge, LowFuelPanel,
-        StaminaUi, FuelUi;
+        IncreaseTime_Panel, GoToHomePanel, OutOffStamina, OutOffFuelDialouge, LowFuelPanel;
     platform::Ref<platform::GameObject> RV_VehicleButton;
     platform::Ref<platform::Image> RV_VehicleImg;
     platform::Sprite bike_spr, car_spr;
@@ -90,7 +81,6 @@ public:
     platform::Ref<platform::GameObject> StartFakeLoading;
 
     // ---- other ----
-    platform::Ref<courier::DayCycleSystem> DayCycleSystem;  // the scene's day clock
     /// The privacy-policy page the privacy button opens; a setting that scene assembly fills from data
     /// (left empty, the button logs an error and opens nothing).
     std::string privacyPolicyUrl;
@@ -121,30 +111,30 @@ public:
     // ---- counters ----
     /// The wallet's listener: shows the new balance; the hub never reads the wallet itself.
     void UpdateMoneyText(int newMoney);
-    void UpdateDayText();
+    void UpdateDayText() override;
     void UpdateTaskNumberText();
     void UpdateProgressBar();
-    void UpdateOrderText(const std::string& text);
+    void UpdateOrderText(const std::string& text) override;
     /// One delivered order: the day's counter moves on (0/3 again at the third) and is saved at once.
     void OnTaskCompleted();
 
     // ---- show / hide ----
-    void PlayMobileAnim();
-    void StopMobileAnim();
-    void ShowRatingPanel();
+    void PlayMobileAnim() override;
+    void StopMobileAnim() override;
+    void ShowRatingPanel() override;
     void HideRatingPanel();
-    void HideAllHands();
-    void ShowPickUpHand();
-    void HidePickUpHand();
+    void HideAllHands() override;
+    void ShowPickUpHand() override;
+    void HidePickUpHand() override;
     void ShowDropOffHand();
     void HideDropOffHand();
-    void ShowDropHandCustomer();
-    void HideDropHandCustomer();
-    void PlayPickhandAnim();
+    void ShowDropHandCustomer() override;
+    void HideDropHandCustomer() override;
+    void PlayPickhandAnim() override;
     void HidePickhandOutline();
     void PlayDrophandAnim();
     void HideDrophandOutline();
-    void PlayDrophandCustomerAnim();
+    void PlayDrophandCustomerAnim() override;
     void ShowEnterVehicleOutline();
     void HideEnterVehicleOutline();
     void ActiveGetOutVehicleAnim(bool on);
@@ -168,7 +158,7 @@ public:
     void ShowLowStaminaPanel();
     void HideLowFuelPanel();
     void HideLowStaminaPanel();
-    void ShowTimePanel();
+    void ShowTimePanel() override;
     void HideTimeup();
     void PointerActivation(bool on);
     void UpdatePointerColor(platform::Color color);
@@ -176,7 +166,7 @@ public:
 
     // ---- timed, in real milliseconds (each call starts its own run) ----
     /// Shows the toast of `type` and hides that object 1000 ms of real time later.
-    void ShowToast(ToastType type);
+    void ShowToast(ToastType type) override;
     void CarEnterExitFading();
     void AddEnergyOrFuel();
 
@@ -193,10 +183,10 @@ public:
     void PickUpItem();
     void DropItemInBag();
     void DeliverToCustomer();
-    void OrderDeliverSuccefully();
-    void OrderFailToDeliver();
+    void OrderDeliverSuccefully() override;
+    void OrderFailToDeliver() override;
     void ResetTutorialValuesOnOrderFailed();
-    void UpdateCashPanel(int cash);
+    void UpdateCashPanel(int cash) override;
     /// Turns the on-foot camera, over 0.5 s, toward the current drop point plus `offset` degrees.
     void ChangeCamRotation(float offset);
     /// The hub's gated interstitial: asked only when the ad manager exists.

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "interface/sound_manager.h"
+#include "core/sound_board.h"
 #include "platform/math.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -232,8 +232,8 @@ void CoinsGenerator::HideCashParticles() {
 }
 
 void CoinsGenerator::PlayCashSound() {
-    if (PrefsManager::GetSoundVolume() != 1.0f || !SoundManager::instance) return;
-    SoundManager::instance->PlaySfx(SoundManager::instance->cashCounterSound, 1.0f);
+    if (PrefsManager::GetSoundVolume() != 1.0f || !SoundBoard::instance) return;
+    SoundBoard::instance->PlaySfx(SoundBoard::instance->cashCounterSound, 1.0f);
 }
 
 }  // namespace courier

@@ -107,7 +107,7 @@ public:
     /// `endingPosition`; 1500 ms later `cashParticles` hidden.
     void CashParticleActivation();
     void HideCashParticles();
-    /// `SoundManager::cashCounterSound` at volume scale 1 when "sounds" is exactly 1.
+    /// `SoundBoard::cashCounterSound` at volume scale 1 when "sounds" is exactly 1.
     void PlayCashSound();
     void PauseCashBarAnimation() {}
 

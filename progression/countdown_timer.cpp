@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string>
 
-#include "interface/setting_controller.h"
-#include "interface/sound_manager.h"
-#include "interface/ui_manager.h"
+#include "core/haptics.h"
+#include "core/sound_board.h"
+#include "core/hud.h"
 #include "platform/engine.h"
 #include "platform/format.h"
 #include "platform/tween.h"
@@ -27,7 +27,7 @@ void SetActiveIfSet(const platform::Ref<platform::GameObject>& object, bool acti
 }
 
 void ShowOrderText(const std::string& text) {
-    if (UiManager::instance) UiManager::instance->UpdateOrderText(text);
+    if (Hud::instance) Hud::instance->UpdateOrderText(text);
 }
 
 void SetPhoneOutline(bool on) {
@@ -93,7 +93,7 @@ void CountdownTimer::StopAllTimers() {
 void CountdownTimer::ShowTimePanel() {
     if (canShowTimePanel) return;
     canShowTimePanel = true;
-    if (UiManager::instance) UiManager::instance->ShowTimePanel();
+    if (Hud::instance) Hud::instance->ShowTimePanel();
 }
 
 platform::Routine CountdownTimer::OfferLoop() {
@@ -102,16 +102,16 @@ platform::Routine CountdownTimer::OfferLoop() {
         float t = countdownDuration;
         if (timerBar) platform::tweens::ScaleX(timerBar->transform(), 1.0f, kBarTweenSeconds);
         ShowOrderText("Accept the order");
-        if (UiManager* ui = UiManager::instance.get()) {
+        if (Hud* ui = Hud::instance.get()) {
             SetActiveIfSet(ui->_OrderDetailCanvas, true);
             SetActiveIfSet(ui->_EmptyDetailCanvas, false);
             SetActiveIfSet(ui->_DeliveringCanvas, false);
         }
         if (timerText2) timerText2->color = OrderManager::WhiteColor;
         if (firstRun && GlobalConstant::isFrontCameraView) ShowAcceptOrderHand(true);
-        SettingController::PlayVibration(HapticTypes::LightImpact);
-        if (SoundManager::instance) SoundManager::instance->PlayOrderSound();
-        if (UiManager::instance) UiManager::instance->PlayMobileAnim();
+        Haptics::PlayVibration(HapticTypes::LightImpact);
+        if (SoundBoard::instance) SoundBoard::instance->PlayOrderSound();
+        if (Hud::instance) Hud::instance->PlayMobileAnim();
         SetPhoneOutline(true);
 
         while (t > 0.0f && !GlobalConstant::orderAccpted) {
@@ -122,10 +122,10 @@ platform::Routine CountdownTimer::OfferLoop() {
 
         UpdateTimerDisplay(0.0f);
         if (timerBar) platform::tweens::ScaleX(timerBar->transform(), 0.0f, kBarTweenSeconds);
-        if (UiManager::instance) UiManager::instance->StopMobileAnim();
+        if (Hud::instance) Hud::instance->StopMobileAnim();
         if (PrefsManager::GetTutorialStatus() == 0) ShowAcceptOrderHand(false);
         ShowOrderText("waiting for the order");
-        if (UiManager* ui = UiManager::instance.get()) {
+        if (Hud* ui = Hud::instance.get()) {
             SetActiveIfSet(ui->_OrderDetailCanvas, false);
             SetActiveIfSet(ui->_EmptyDetailCanvas, true);
         }

@@ -2,8 +2,8 @@
 
 #include "progression/character_helpers.h"
 
-#include "interface/sound_manager.h"
-#include "interface/ui_manager.h"
+#include "core/sound_board.h"
+#include "core/hud.h"
 #include "platform/engine.h"
 #include "platform/minimap.h"
 #include "platform/tween.h"
@@ -31,8 +31,8 @@ using characters::SetColliderEnabled;
 using characters::SetTutorialHint;
 
 void ShowJoystick(bool on) {
-    if (!UiManager::instance || !UiManager::instance->joystick) return;
-    platform::Joystick* stick = UiManager::instance->joystick.get();
+    if (!Hud::instance || !Hud::instance->joystick) return;
+    platform::Joystick* stick = Hud::instance->joystick.get();
     stick->gameObject()->SetActive(on);
     if (on) stick->Recenter();
 }
@@ -61,9 +61,9 @@ void Customer::Update() {
 
 void Customer::OnTriggerEnter(platform::Collider* other) {
     if (!other || !other->CompareTag("Player")) return;
-    if (UiManager::instance) {
-        UiManager::instance->ShowDropHandCustomer();
-        UiManager::instance->PlayDrophandCustomerAnim();
+    if (Hud::instance) {
+        Hud::instance->ShowDropHandCustomer();
+        Hud::instance->PlayDrophandCustomerAnim();
     }
     if (PrefsManager::GetTutorialStatus() == 0) {
         SetTutorialHint(&TutorialManager::DeilverOrderToCustomer, true);
@@ -75,9 +75,9 @@ void Customer::OnTriggerEnter(platform::Collider* other) {
 
 void Customer::OnTriggerStay(platform::Collider* other) {
     if (!other || !other->CompareTag("Player") || !GlobalConstant::isItemInHand) return;
-    if (UiManager::instance) {
-        UiManager::instance->HideAllHands();
-        UiManager::instance->ShowDropHandCustomer();
+    if (Hud::instance) {
+        Hud::instance->HideAllHands();
+        Hud::instance->ShowDropHandCustomer();
     }
 }
 
@@ -87,7 +87,7 @@ void Customer::OnTriggerExit(platform::Collider* other) {
         // The drop-off switched the trigger off itself; the player did not walk away, so the parking
         // point and the zone effect stay as the drop-off left them.
         if (parcelTaken_) return;
-        if (UiManager::instance) UiManager::instance->HideDropHandCustomer();
+        if (Hud::instance) Hud::instance->HideDropHandCustomer();
         SetActive(SimpleZoneEffect, true);
         SetColliderEnabled(_vehiclePointCollider, true);
     } else if (other->CompareTag("MyVehicle")) {
@@ -97,7 +97,7 @@ void Customer::OnTriggerExit(platform::Collider* other) {
 
 void Customer::GiveBagToCustomer() {
     if (!GlobalConstant::isItemInHand) {
-        if (UiManager::instance) UiManager::instance->ShowToast(ToastType::donthaveiteminhand);
+        if (Hud::instance) Hud::instance->ShowToast(ToastType::donthaveiteminhand);
         if (SkinManager::instance) SkinManager::instance->HideFpsHands();
         return;
     }
@@ -124,7 +124,7 @@ void Customer::TakeParcel() {
     GlobalConstant::playerOnDropPoint = false;
     GlobalConstant::isItemInHand = false;
     GlobalConstant::isAnythingInBag = false;
-    if (UiManager::instance) UiManager::instance->HideDropHandCustomer();
+    if (Hud::instance) Hud::instance->HideDropHandCustomer();
     GlobalConstant::showPickupItemHand = true;
     GlobalConstant::showDropoffHand = true;
     SetTutorialHint(&TutorialManager::DeilverOrderToCustomer, false);
@@ -144,13 +144,13 @@ platform::Routine Customer::DropOffAsync() {
     if (canWalk) SetActive(_parcle, true);
     Level* level =
         LevelSequenceManager::instance ? LevelSequenceManager::instance->currentLevel.get() : nullptr;
-    if (level && SoundManager::instance) {
+    if (level && SoundBoard::instance) {
         switch (static_cast<int>(level->genderType)) {
             case static_cast<int>(GenderType::male):
-                SoundManager::instance->PlayMaleThanks();
+                SoundBoard::instance->PlayMaleThanks();
                 break;
             case static_cast<int>(GenderType::female):
-                SoundManager::instance->PlayFemaleThanks();
+                SoundBoard::instance->PlayFemaleThanks();
                 break;
             default:
                 break;  // a voice the game has no clip for
@@ -167,10 +167,10 @@ platform::Routine Customer::DropOffAsync() {
             platform::tweens::Move(_person->transform(), endPoint->transform().position(), 10.0f);
     }
     if (LevelSequenceManager::instance) LevelSequenceManager::instance->OnItemDelivered();
-    if (UiManager::instance) {
-        UiManager::instance->UpdateOrderText("Order Delivered!");
-        if (UiManager::instance->waitingText_mobile)
-            UiManager::instance->waitingText_mobile->text = "Order Complete";
+    if (Hud::instance) {
+        Hud::instance->UpdateOrderText("Order Delivered!");
+        if (Hud::instance->waitingText_mobile)
+            Hud::instance->waitingText_mobile->text = "Order Complete";
     }
     droppingOff_ = false;
 }

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "interface/ui_manager.h"
+#include "core/hud.h"
 #include "platform/engine.h"
 #include "platform/minimap.h"
 #include "platform/tween.h"
@@ -39,12 +39,12 @@ using characters::SetTutorialHint;
 }  // namespace
 
 void DeliveryBoy::OnEnable() {
-    UiManager::BagPickupDeliveryBoy.Remove(this);
-    UiManager::BagPickupDeliveryBoy.Add(this, [this] { GiveBagToPlayer(); });
+    Hud::BagPickupDeliveryBoy.Remove(this);
+    Hud::BagPickupDeliveryBoy.Add(this, [this] { GiveBagToPlayer(); });
 }
 
 void DeliveryBoy::OnDisable() {
-    UiManager::BagPickupDeliveryBoy.Remove(this);
+    Hud::BagPickupDeliveryBoy.Remove(this);
     // A boy switched off or destroyed (a template replaced, restart, home) with the player in his trigger
     // may never see the exit; the flag must not outlive him, or the next bag pick-up is swallowed.
     if (OwnsPickFlag()) ReleasePickFlag();
@@ -62,9 +62,9 @@ void DeliveryBoy::OnTriggerEnter(platform::Collider* other) {
     if (!other || !other->CompareTag("Player")) return;
     GlobalConstant::showPickupItemHand = true;
     if (PrefsManager::GetTutorialStatus() == 0) SetTutorialHint(&TutorialManager::PickItemHand, true);
-    if (UiManager::instance) {
-        UiManager::instance->ShowPickUpHand();
-        UiManager::instance->PlayPickhandAnim();
+    if (Hud::instance) {
+        Hud::instance->ShowPickUpHand();
+        Hud::instance->PlayPickhandAnim();
     }
     canPickItem = true;
     pickFlagOwner_ = this;
@@ -76,7 +76,7 @@ void DeliveryBoy::OnTriggerExit(platform::Collider* other) {
     // Once the hand-over switched the trigger off, the physics layer reports the player as leaving; he
     // has not walked away, and the hand-over's 1500 ms step ends his stay.
     if (parcelTaken_) return;
-    if (UiManager::instance) UiManager::instance->HidePickUpHand();
+    if (Hud::instance) Hud::instance->HidePickUpHand();
     SetTutorialHint(&TutorialManager::PickItemHand, false);
     SetTutorialHint(&TutorialManager::ExitFromVehicleHand, false);
     ReleasePickFlag();
@@ -139,17 +139,17 @@ platform::Routine DeliveryBoy::HandOverAsync() {
     if (LevelSequenceManager::instance) LevelSequenceManager::instance->OnItemPickedUp();
     if (TutorialManager::instance && TutorialManager::instance->vehicleBagCollider)
         TutorialManager::instance->vehicleBagCollider->SetEnabled(true);
-    if (UiManager::instance && UiManager::instance->waitingText_mobile)
-        UiManager::instance->waitingText_mobile->text = "Delivering";
+    if (Hud::instance && Hud::instance->waitingText_mobile)
+        Hud::instance->waitingText_mobile->text = "Delivering";
     DecideParclePick();
-    if (UiManager::instance) UiManager::instance->HideAllHands();
+    if (Hud::instance) Hud::instance->HideAllHands();
     handingOver_ = false;
 }
 
 void DeliveryBoy::DecideParclePick() {
     OrderManager* orders = OrderManager::instance.get();
-    if (!orders || !orders->currentOrderData || !UiManager::instance) return;
-    platform::Button* button = UiManager::instance->cameraButton.get();
+    if (!orders || !orders->currentOrderData || !Hud::instance) return;
+    platform::Button* button = Hud::instance->cameraButton.get();
     if (!button) return;
     const int type = static_cast<int>(orders->currentOrderData->_pickupType);
     if (type >= 7 && type <= 10)

@@ -9,7 +9,7 @@
 namespace courier {
 
 /// The character at a pick point who hands the order's parcel to the on-foot player. The HUD's pick-up
-/// press (`UiManager::BagPickupDeliveryBoy`) starts the hand-over while the player stands in his trigger;
+/// press (`Hud::BagPickupDeliveryBoy`) starts the hand-over while the player stands in his trigger;
 /// the boy then walks off and reports the pick-up to the level sequence. He serves one hand-over.
 class DeliveryBoy : public platform::Behaviour {
 public:

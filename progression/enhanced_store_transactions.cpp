@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "interface/sound_manager.h"
+#include "core/sound_board.h"
 #include "platform/math.h"
 #include "platform/engine.h"
 #include "platform/format.h"
@@ -315,8 +315,8 @@ void EnhancedStoreManager::UnlockAllBags() {
 // Sounds and analytics
 
 void EnhancedStoreManager::PlayConfettiSound() {
-    if (PrefsManager::GetSoundVolume() == 1.0f && SoundManager::instance)
-        SoundManager::instance->PlaySfx(SoundManager::instance->ConfettiSound, 1.0f);
+    if (PrefsManager::GetSoundVolume() == 1.0f && SoundBoard::instance)
+        SoundBoard::instance->PlaySfx(SoundBoard::instance->ConfettiSound, 1.0f);
 }
 
 void EnhancedStoreManager::PlayPurchaseSound() {

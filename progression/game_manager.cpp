@@ -1,6 +1,6 @@
 #include "progression/game_manager.h"
 
-#include "interface/ui_manager.h"
+#include "core/hud.h"
 #include "platform/minimap.h"
 #include "progression/day_cycle_system.h"
 #include "core/prefs_manager.h"
@@ -17,8 +17,8 @@ void GameManager::Start() {
 
 void GameManager::ActiveHomePoint() {
     ++activeHomePointCalls;
-    if (UiManager::instance && UiManager::instance->DayCycleSystem)
-        UiManager::instance->DayCycleSystem->StartNewDayButtonClicked();
+    if (Hud::instance && Hud::instance->DayCycleSystem)
+        Hud::instance->DayCycleSystem->StartNewDayButtonClicked();
     ResetTarget();
 }
 

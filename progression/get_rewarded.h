@@ -8,7 +8,7 @@
 
 namespace courier {
 
-/// On the reward panel (`UiManager::GetRewardedPanel`). The payer writes `GlobalConstant::CoinsToAdd` and
+/// On the reward panel (the HUD's `GetRewardedPanel`). The payer writes `GlobalConstant::CoinsToAdd` and
 /// shows the panel; each activation takes that amount at once and, in real time, hands it to the coin
 /// pipeline 1000 ms later and hides the panel another 1000 ms later. An activation while an earlier one
 /// runs starts its own sequence. A payment not yet handed over when the panel is destroyed (scene change)

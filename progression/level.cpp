@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "interface/ui_manager.h"
+#include "core/hud.h"
 #include "platform/format.h"
 #include "platform/log.h"
 #include "progression/customer.h"
@@ -19,7 +19,7 @@ void SetActiveIfSet(const platform::Ref<GameObject>& object, bool active) {
     if (object) object->SetActive(active);
 }
 void ShowOrderText(const std::string& text) {
-    if (UiManager::instance) UiManager::instance->UpdateOrderText(text);
+    if (Hud::instance) Hud::instance->UpdateOrderText(text);
 }
 }  // namespace
 

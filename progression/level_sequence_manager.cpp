@@ -3,7 +3,7 @@
 #include <exception>
 #include <string>
 
-#include "interface/ui_manager.h"
+#include "core/hud.h"
 #include "platform/engine.h"
 #include "platform/format.h"
 #include "platform/log.h"
@@ -41,7 +41,7 @@ void HideFpsHands() {
 
 /// The HUD's phone timer, when both exist.
 CountdownTimer* PhoneTimer() {
-    return UiManager::instance ? UiManager::instance->_countdownTimer.get() : nullptr;
+    return Hud::instance ? Hud::instance->_countdownTimer.get() : nullptr;
 }
 
 void ClearCarriedOrder() {
@@ -79,8 +79,8 @@ void LevelSequenceManager::Start() {
     }
     if (PrefsManager::IsDayEnd() == 1) {
         PrefsManager::IsDayEnd(0);
-        if (UiManager::instance && UiManager::instance->DayCycleSystem)
-            UiManager::instance->DayCycleSystem->StartNewDayButtonClicked();
+        if (Hud::instance && Hud::instance->DayCycleSystem)
+            Hud::instance->DayCycleSystem->StartNewDayButtonClicked();
     }
 }
 
@@ -153,7 +153,7 @@ void LevelSequenceManager::OnItemPickedUp() {
 void LevelSequenceManager::OnItemDelivered() {
     if (isPickPhase || !currentLevel || isProcessingDelivery) return;
     isProcessingDelivery = true;
-    UiManager* ui = UiManager::instance.get();
+    Hud* ui = Hud::instance.get();
     if (ui) SetActiveIfSet(ui->_DeliveringCanvas, false);
     currentLevel->CompleteLevel();
 
@@ -184,7 +184,7 @@ void LevelSequenceManager::OnItemDelivered() {
 
     if (GARemoteconfig::rating_number == currentLevelIndex + 1) {
         Invoke("ShowRatingPanel", kAfterDeliveryDelay, [] {
-            if (UiManager::instance) UiManager::instance->ShowRatingPanel();
+            if (Hud::instance) Hud::instance->ShowRatingPanel();
         });
     }
 
@@ -208,7 +208,7 @@ void LevelSequenceManager::ShowInterstitialAfterDelivery() {
 void LevelSequenceManager::MoveToNextLevel() {
     ++currentLevelIndex;
     if (currentLevelIndex >= static_cast<int>(levelData.size())) {
-        if (UiManager::instance) UiManager::instance->UpdateOrderText("All Levels Complete! Restarting...");
+        if (Hud::instance) Hud::instance->UpdateOrderText("All Levels Complete! Restarting...");
         Invoke("RestartFromFirstLevel", kRestartDelay, [this] { RestartFromFirstLevel(); });
         return;
     }
@@ -220,7 +220,7 @@ void LevelSequenceManager::MoveToNextLevel() {
     if (currentLevelIndex % 3 == 0) GlobalConstant::ShowGiftPanel = true;
     InstantiateCurrentLevel();
     if (PhoneTimer()) StartCoroutine(StartNewOrderAfterDelay());
-    if (UiManager::instance) UiManager::instance->UpdateDayText();
+    if (Hud::instance) Hud::instance->UpdateDayText();
 }
 
 platform::Routine LevelSequenceManager::StartNewOrderAfterDelay() {
@@ -248,7 +248,7 @@ void LevelSequenceManager::RestartFromFirstLevel() {
         waitingForOrderAccept = true;
         isProcessingDelivery = false;
         InstantiateCurrentLevel();
-        if (UiManager* ui = UiManager::instance.get()) {
+        if (Hud* ui = Hud::instance.get()) {
             ui->UpdateOrderText("Game Restarted! Order 1 Ready");
             SetActiveIfSet(ui->_DeliveringCanvas, false);
             SetActiveIfSet(ui->_OrderDetailCanvas, false);

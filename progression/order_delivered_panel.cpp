@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "interface/ui_manager.h"
+#include "core/hud.h"
 #include "platform/math.h"
 #include "platform/format.h"
 #include "platform/log.h"
@@ -98,7 +98,7 @@ void OrderDeliveredPanel::OnMissOutClicked() {
     choiceMade_ = true;
     const int total = currentResult->totalIncome;
     GlobalConstant::CoinsToAdd = total;
-    if (UiManager::instance) UiManager::instance->UpdateCashPanel(total);
+    if (Hud::instance) Hud::instance->UpdateCashPanel(total);
     SetInteractable(doubleIncomeButton, false);
     SetInteractable(continueButton, false);
     SetAlpha(_canvasGroupDoubleBtn, kChosenAlpha);
@@ -130,7 +130,7 @@ void OrderDeliveredPanel::OnDoubleGranted(std::uint64_t showId) {
     const int doubled = platform::SaturatingAdd(total, total);
     if (OrderManager::instance) {
         GlobalConstant::CoinsToAdd = doubled;
-        if (UiManager::instance) UiManager::instance->UpdateCashPanel(doubled);
+        if (Hud::instance) Hud::instance->UpdateCashPanel(doubled);
     }
     if (continueButton) continueButton->gameObject()->SetActive(false);
     SetAlpha(_canvasGroupDoubleBtn, kChosenAlpha);
@@ -169,7 +169,7 @@ void OrderDeliveredPanel::AdvanceDay() {
     }
     GlobalConstant::ShowGiftPanel = false;
     PrefsManager::CurrentDay(platform::SaturatingAdd(day, 1));
-    if (UiManager::instance) UiManager::instance->UpdateDayText();
+    if (Hud::instance) Hud::instance->UpdateDayText();
 }
 
 void OrderDeliveredPanel::TestShowPanel() {

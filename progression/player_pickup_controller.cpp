@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "interface/ui_manager.h"
+#include "core/hud.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/minimap.h"
@@ -48,8 +48,8 @@ void TurnPlayerToBag(const Ref<PlayerPickupController>& self, std::function<void
 }
 
 void SetCameraButton(bool interactable) {
-    if (UiManager::instance && UiManager::instance->cameraButton)
-        UiManager::instance->cameraButton->interactable = interactable;
+    if (Hud::instance && Hud::instance->cameraButton)
+        Hud::instance->cameraButton->interactable = interactable;
 }
 
 }  // namespace
@@ -62,10 +62,10 @@ void PlayerPickupController::OnEnable() {
     // Joined here rather than once at start: OnDisable leaves them, and a controller switched off and on
     // again (the player object toggled) must still hear the bag buttons. Remove first so a listener is
     // never doubled.
-    UiManager::BagPickup.Remove(this);
-    UiManager::BagDropOff.Remove(this);
-    UiManager::BagPickup.Add(this, [this] { ParclePickedUp(); });
-    UiManager::BagDropOff.Add(this, [this] { ParcleDropOff(); });
+    Hud::BagPickup.Remove(this);
+    Hud::BagDropOff.Remove(this);
+    Hud::BagPickup.Add(this, [this] { ParclePickedUp(); });
+    Hud::BagDropOff.Add(this, [this] { ParcleDropOff(); });
 
     if (subscribedOrders_) {
         subscribedOrders_->OnOrderCompleted.Remove(this);
@@ -84,8 +84,8 @@ void PlayerPickupController::OnEnable() {
 }
 
 void PlayerPickupController::OnDisable() {
-    UiManager::BagPickup.Remove(this);
-    UiManager::BagDropOff.Remove(this);
+    Hud::BagPickup.Remove(this);
+    Hud::BagDropOff.Remove(this);
     if (subscribedOrders_) {
         subscribedOrders_->OnOrderCompleted.Remove(this);
         subscribedOrders_->OnOrderFailed.Remove(this);
@@ -140,7 +140,7 @@ void PlayerPickupController::ParclePickedUpOnDeliveryBoy(GameObject* tempParcle)
         if (tempParcle) tempParcle->SetActive(false);
         SetActive(_parcle, true);
     }
-    if (UiManager::instance) UiManager::instance->HidePickUpHand();
+    if (Hud::instance) Hud::instance->HidePickUpHand();
 }
 
 platform::Routine PlayerPickupController::ShowParcelAsync(Ref<GameObject> tempParcle) {
@@ -158,13 +158,13 @@ void PlayerPickupController::ParclePickedUp() {
     } else if (GlobalConstant::isItemInHand) {
         fromBag = false;
     } else {
-        if (UiManager::instance) UiManager::instance->ShowToast(ToastType::donthaveiteminhand);
+        if (Hud::instance) Hud::instance->ShowToast(ToastType::donthaveiteminhand);
         if (SkinManager::instance) SkinManager::instance->HideFpsHands();
         return;
     }
     Ref<PlayerPickupController> self = this;
     TurnPlayerToBag(self, [this, fromBag] { TakeFromBag(fromBag); });
-    if (UiManager::instance) UiManager::instance->HidePickUpHand();
+    if (Hud::instance) Hud::instance->HidePickUpHand();
 }
 
 void PlayerPickupController::TakeFromBag(bool fromBag) {
@@ -173,7 +173,7 @@ void PlayerPickupController::TakeFromBag(bool fromBag) {
     AttachParcel();
     if (fromBag) GlobalConstant::isItemInHand = true;
     SetActive(_parcle, true);
-    if (!fromBag && UiManager::instance) UiManager::instance->HidePickUpHand();
+    if (!fromBag && Hud::instance) Hud::instance->HidePickUpHand();
 }
 
 void PlayerPickupController::ParcleDropOff() {
@@ -215,7 +215,7 @@ platform::Routine PlayerPickupController::DropOffAsync() {
 }
 
 void PlayerPickupController::OnOrderComplete(OrderData*) {
-    if (UiManager::instance) UiManager::instance->OrderDeliverSuccefully();
+    if (Hud::instance) Hud::instance->OrderDeliverSuccefully();
     if (DrawMapPath::_instance) DrawMapPath::_instance->ResetTarget();
     if (GameManager::instance && GameManager::instance->routes)
         GameManager::instance->routes->SetDestination(&transform());
@@ -229,7 +229,7 @@ void PlayerPickupController::OnOrderFailed(OrderData*) {
     if (GameManager::instance && GameManager::instance->routes)
         GameManager::instance->routes->SetDestination(&transform());
     if (DrawMapPath::_instance) DrawMapPath::_instance->ResetTarget();
-    if (UiManager::instance) UiManager::instance->OrderFailToDeliver();
+    if (Hud::instance) Hud::instance->OrderFailToDeliver();
 }
 
 }  // namespace courier

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "interface/ui_manager.h"
+#include "core/hud.h"
 #include "platform/math.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -40,7 +40,7 @@ void StoreScript::WatchAdToGetCash() {
                 platform::Log::Error("StoreScript: no coin pipeline; crediting 100 without the count-up");
                 CoinsGenerator::CreditWallet(kRewardedCash);
             }
-            if (UiManager* hub = UiManager::instance.get())
+            if (Hud* hub = Hud::instance.get())
                 if (hub->NoCashDialouge) hub->NoCashDialouge->SetActive(false);
             AdjustTrackingManager::store_rewarded_cash_count += 1;
         },

@@ -3,6 +3,7 @@
 // A gameplay HUD with every reference set to a real object, plus the scene singletons and services the
 // hub calls, built headless on the fake clock. Tests pick what to leave out by destroying it.
 
+#include <initializer_list>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -177,7 +178,7 @@ protected:
         hub->_countdownTimer = timer;
         hub->DayCycleSystem = dayCycle;
 
-        for (ObjectRef ref : {&UiManager::_OrderDetailCanvas,
+        for (ObjectRef ref : std::initializer_list<ObjectRef>{&UiManager::_OrderDetailCanvas,
                               &UiManager::_EmptyDetailCanvas,
                               &UiManager::_DeliveringCanvas,
                               &UiManager::mobile_outline,
@@ -228,7 +229,7 @@ protected:
         }
         // The scene's starting look: panels, toasts, hints and fades hidden; controls and the loading
         // cover shown.
-        for (ObjectRef ref : {&UiManager::_OrderDetailCanvas,
+        for (ObjectRef ref : std::initializer_list<ObjectRef>{&UiManager::_OrderDetailCanvas,
                               &UiManager::_DeliveringCanvas,
                               &UiManager::mobile_outline,
                               &UiManager::mobile_outlineGreen,
@@ -302,7 +303,7 @@ protected:
         staminaOnCash = With<platform::Button>("StaminaOnCash", hub->OutOffStamina);
         staminaOnCash->onClick.Add(hub, [this] { hub->AddStaminaOnCash(); });
 
-        for (TextRef text : {&UiManager::OrderText, &UiManager::waitingText_mobile, &UiManager::moneyText,
+        for (TextRef text : std::initializer_list<TextRef>{&UiManager::OrderText, &UiManager::waitingText_mobile, &UiManager::moneyText,
                              &UiManager::day_text, &UiManager::TaskNumberText, &UiManager::cashRewardText})
             hub->*text = With<platform::Text>("text");
         for (ImageRef image :

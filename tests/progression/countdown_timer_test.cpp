@@ -23,7 +23,7 @@ protected:
     }
     std::string Text2() const { return timer->timerText2->text; }
     bool OfferUp() const { return Active(ui->_OrderDetailCanvas); }
-    int Haptics() const { return static_cast<int>(SettingController::vibrations.size()); }
+    int Haptics() const { return static_cast<int>(Haptics::vibrations.size()); }
 };
 
 // ---------------------------------------------------------------------------------------------------------
@@ -73,7 +73,7 @@ TEST_F(CountdownTimerTest, AnOfferShowsTheCardAndCountsFromFifteenToZero) {
     EXPECT_TRUE(Active(timer->timerBar));
     EXPECT_TRUE(hub->_mobileOutline->enabled());
     EXPECT_EQ(Chimes(), 1);
-    EXPECT_EQ(SettingController::vibrations, std::vector<HapticTypes>{HapticTypes::LightImpact});
+    EXPECT_EQ(Haptics::vibrations, std::vector<HapticTypes>{HapticTypes::LightImpact});
 
     // Every whole second from 15 down to 0 is shown, in order, and the offer ends on 00:00.
     std::vector<std::string> shown{Text2()};

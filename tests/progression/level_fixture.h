@@ -111,7 +111,7 @@ protected:
         GlobalConstant::ResetAll();
         GARemoteconfig::ResetDefaults();
         MaxAdsManager::ResetStatics();
-        SettingController::vibrations.clear();
+        Haptics::vibrations.clear();
     }
 
     struct Options {

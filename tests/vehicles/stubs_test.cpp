@@ -23,8 +23,8 @@ struct VibrationCase {
 
 class VibrationGateTest : public ::testing::TestWithParam<VibrationCase> {
 protected:
-    void SetUp() override { SettingController::vibrations.clear(); }
-    void TearDown() override { SettingController::vibrations.clear(); }
+    void SetUp() override { Haptics::vibrations.clear(); }
+    void TearDown() override { Haptics::vibrations.clear(); }
 };
 
 TEST_P(VibrationGateTest, PlaysOnlyWhenTheSavedSwitchIsExactlyOne) {
@@ -34,7 +34,7 @@ TEST_P(VibrationGateTest, PlaysOnlyWhenTheSavedSwitchIsExactlyOne) {
     SettingController::PlayVibration(HapticTypes::LightImpact);
     std::vector<HapticTypes> expected;
     if (c.plays) expected.push_back(HapticTypes::LightImpact);
-    EXPECT_EQ(SettingController::vibrations, expected);
+    EXPECT_EQ(Haptics::vibrations, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, VibrationGateTest,

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+#include "platform/object.h"
+
+namespace courier {
+
+/// The game's audio hub as the subsystems below the interface see it: the clips they name and the plays
+/// they ask for. The sound manager (kept across scene loads) is the one implementation and registers
+/// itself as `instance` when its first copy wakes.
+class SoundBoard : public platform::Behaviour {
+public:
+    static inline platform::Ref<SoundBoard> instance;
+
+    // ---- clips the order, cash and store code play (scene data) ----
+    std::string cashCounterSound = "cashCounterSound";
+    std::string ConfettiSound = "ConfettiSound";  // the store's purchase confetti
+
+    /// The phone's order chime: replaces the effects source's clip and restarts it. Not gated.
+    virtual void PlayOrderSound() = 0;
+    /// The customer's thanks, as `PlayOrderSound`. Not gated.
+    virtual void PlayMaleThanks() = 0;
+    virtual void PlayFemaleThanks() = 0;
+    /// One-shot on the effects source; the caller gates it on "sounds".
+    virtual void PlaySfx(const std::string& clip, float volumeScale) = 0;
+};
+
+}  // namespace courier
