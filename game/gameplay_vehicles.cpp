@@ -1,0 +1,69 @@
+#include <algorithm>
+
+#include "game/gameplay_parts.h"
+#include "game/vehicle_factory.h"
+#include "progression/bag_manager.h"
+#include "vehicles/camera_manager.h"
+#include "vehicles/game_control.h"
+#include "vehicles/mobile_phone_pick_up.h"
+#include "vehicles/skin_manager.h"
+#include "vehicles/vehicle_bag.h"
+#include "vehicles/vehicle_camera_controller.h"
+#include "vehicles/vehicle_manager.h"
+#include "vehicles/vehicle_props.h"
+
+namespace courier {
+
+using platform::GameObject;
+
+VehiclePart BuildVehicles(SceneBuilder& b, const GameData& data, const PlayerPart& player) {
+    VehiclePart part;
+    // One parked vehicle per store vehicle, in roster order; only the first is shown.
+    std::vector<StoreItemDataPtr> rosterOrder = data.store.vehicles;
+    std::sort(rosterOrder.begin(), rosterOrder.end(),
+              [](const StoreItemDataPtr& x, const StoreItemDataPtr& y) {
+                  return x->vehicleManagerIndex < y->vehicleManagerIndex;
+              });
+    GameObject* managers = b.Obj("Managers");
+    part.managers = managers;
+    auto* skin = b.Obj("SkinManager", managers)->AddComponent<SkinManager>();
+    auto* roster = b.Obj("VehicleManager", managers)->AddComponent<VehicleManager>();
+    part.roster = roster;
+    roster->skinManager = skin;
+    GameObject* bike = nullptr;
+    GameObject* bag = nullptr;
+    for (const auto& record : rosterOrder) {
+        GameObject* v = BuildVehicle(b.e, *record, data.city.vehicleStart, bike == nullptr);
+        roster->vehicle.push_back(Vehicle{record->itemName, record->vehicleType(), v});
+        if (!bike) {
+            bike = v;
+            // The one delivery bag rides on whichever vehicle is selected; it starts on the first.
+            bag = b.Obj("VehicleBag", v->GetComponent<VehicleProps>()->_bag.get());
+        }
+    }
+    if (!bike) {  // a catalogue without vehicles is refused when loading; keep the scene whole regardless
+        bike = b.At("Bicycle", data.city.vehicleStart);
+        bike->tag = "MyVehicle";
+        bag = b.Obj("VehicleBag", bike);
+        roster->vehicle.push_back(Vehicle{"Bicycle", VehicleType::Cycle, bike});
+    }
+    part.firstVehicle = bike;
+    part.bag = bag;
+    auto* vehicleBag = bag->AddComponent<VehicleBag>();
+    vehicleBag->_parcle = b.Obj("BagParcel", bag, false);
+    part.bagLook = bag->AddComponent<BagManager>();
+    part.bagLook->_bag = bag;
+    part.bagLook->_bagMaterial = bag->AddComponent<platform::Renderer>();
+    part.phone = bike->GetComponent<MobilePhonePickUp>();
+
+    auto* vehicleCamera = b.Obj("VehicleCamera", managers)->AddComponent<VehicleCameraController>();
+    vehicleCamera->target = bike;
+    part.cameras = b.Obj("CameraManager", managers)->AddComponent<CameraManager>();
+    part.cameras->cam = player.camera;
+    part.cameras->playerCamera = player.walkerCamera;
+    part.cameras->vehicleCamera = vehicleCamera;
+    b.Obj("GameControl", managers)->AddComponent<GameControl>();
+    return part;
+}
+
+}  // namespace courier
