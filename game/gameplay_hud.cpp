@@ -118,6 +118,7 @@ void BuildControls(HudBuild& h, const PlayerPart& player, const VehiclePart& veh
     ui->EnterExitBtnCycle = b.Obj("EnterExitButtonCycle", h.root, false);
     ui->enterBikeTutorialButton = b.Obj("EnterBikeTutorialButton", h.root, false);
     ui->storeBtn = b.Obj("StoreButton", h.root, false);
+    b.ButtonOn(ui->storeBtn.get(), [ui] { ui->OpenStore(); });
     ui->enter_bike = b.Obj("EnterImage", ui->EnterExitBtn.get())->AddComponent<platform::Image>();
     ui->exit_bike1 = b.Obj("ExitImage1", ui->EnterExitBtn.get())->AddComponent<platform::Image>();
     ui->exit_bike2 = b.Obj("ExitImage2", ui->EnterExitBtn.get())->AddComponent<platform::Image>();
@@ -204,6 +205,8 @@ void BuildPanelsAndStore(HudBuild& h, const GameData& data, const VehiclePart& v
     });
     ApplyStoreCatalogue(data.store, *store, vehicles.bagLook);
     BuildStoreScreen(b.e, h.root, store);
+    // The store hides its own panel; the HUD brings the cash bar back and counts the closing for its ad.
+    if (store->closeButton) store->closeButton->onClick.Add(ui, [ui] { ui->CloseStore(); });
     b.Obj("AdManager", h.managers)->AddComponent<SimpleAdManager>();
     b.Obj("PlayerStats", h.managers)->AddComponent<PlayerStatsManager>();
 }

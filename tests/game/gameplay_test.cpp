@@ -59,6 +59,29 @@ TEST_F(GameplayTest, TheFirstOfferComesTwoSecondsAfterTheSceneStarts) {
     EXPECT_EQ(UiManager::instance->OrderText->text, "Accept the order");
 }
 
+TEST_F(GameplayTest, TheHudsStoreButtonOpensTheStoreAndItsCloseButtonRestoresTheCashBar) {
+    w.Step();
+    UiManager* ui = UiManager::instance.get();
+    ASSERT_TRUE(ui && ui->storeBtn && ui->storepanel && ui->CashBar);
+    ASSERT_TRUE(ui->storeBtn->activeInHierarchy()) << "a returning player sees the store button";
+    auto* open = ui->storeBtn->GetComponent<platform::Button>();
+    ASSERT_TRUE(open) << "the store button takes taps";
+    auto* close = EnhancedStoreManager::instance ? EnhancedStoreManager::instance->closeButton.get() : nullptr;
+    ASSERT_TRUE(close);
+    for (int closing = 1; closing <= 2; ++closing) {
+        SCOPED_TRACE(closing);
+        ASSERT_TRUE(open->Press());
+        EXPECT_TRUE(ui->storepanel->activeInHierarchy());
+        EXPECT_FALSE(ui->CashBar->activeSelf());
+        w.Step();
+        ASSERT_TRUE(close->Press());
+        EXPECT_FALSE(ui->storepanel->activeInHierarchy());
+        EXPECT_TRUE(ui->CashBar->activeSelf());
+        EXPECT_EQ(ui->storeCloseCount, closing);
+        w.Step();
+    }
+}
+
 TEST_F(GameplayTest, AutoplayDeliversThreeOrdersThroughTheButtons) {
     auto* player = w.e().CreateObject("AutoPlayer")->AddComponent<AutoPlayer>();
     player->deliveriesWanted = 3;
