@@ -39,7 +39,9 @@ void OrderManager::Start() {
 }
 
 void OrderManager::Update() {
-    if (!GlobalConstant::orderAccpted) return;
+    // A delivered order keeps the time it was delivered with: its income is computed a second later, and
+    // after the last template the accepted flag stays up until the restart.
+    if (!GlobalConstant::orderAccpted || !isOrderActive) return;
     currentOrderTimer -= platform::Time::deltaTime();
     if (currentOrderTimer <= 0.0f) {
         FailCurrentOrder();

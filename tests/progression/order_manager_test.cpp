@@ -166,6 +166,24 @@ TEST_F(OrderManagerTest, CompletionPublishesTheIncomeAfterOneSecondAndMovesOnAft
     EXPECT_EQ(om->foodNameText->text, "Order0");
 }
 
+TEST_F(OrderManagerTest, ADeliveredOrderKeepsItsTimeWhileTheAcceptedFlagStaysUp) {
+    // After the last template the level sequence leaves the accepted flag up until its restart.
+    Build(2, 1);
+    w.Step();
+    Accept();
+    w.Seconds(6);
+    om->currentOrderTimer = 54.0f;
+    om->CompleteCurrentOrder();
+    w.Seconds(1.1f);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_FLOAT_EQ(results[0].deliveryTimeUsed, 6.0f) << "paid on the time left at the delivery";
+    EXPECT_EQ(results[0].totalIncome, 14);
+    w.Seconds(1.5f);
+    ASSERT_EQ(om->currentOrderIndex, 0);
+    EXPECT_FLOAT_EQ(om->currentOrderTimer, 60.0f) << "the next order waits with its whole deadline";
+    EXPECT_EQ(failed.size(), 0u);
+}
+
 TEST_F(OrderManagerTest, IncomeRuleTable) {
     Build(1);
     w.Step();
