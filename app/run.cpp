@@ -16,17 +16,18 @@
 namespace courier {
 
 int RunGame(const Options& options, std::ostream& out) {
+    // The data first: a game refused for its data leaves no empty save folder behind.
+    auto data = LoadGameData(options.assetsDir);
+    if (!data) {
+        platform::Log::Error("the game cannot start: its scene data in " + options.assetsDir.string() +
+                             " is missing or malformed");
+        return 1;
+    }
     std::error_code ec;
     std::filesystem::create_directories(options.dataDir, ec);
     if (ec) {
         platform::Log::Error("cannot create the save folder " + options.dataDir.string() + ": " +
                              ec.message());
-        return 1;
-    }
-    auto data = LoadGameData(options.assetsDir);
-    if (!data) {
-        platform::Log::Error("the game cannot start: its scene data in " + options.assetsDir.string() +
-                             " is missing or malformed");
         return 1;
     }
     std::unique_ptr<platform::PrefsBackend> prefs =
@@ -44,8 +45,7 @@ int RunGame(const Options& options, std::ostream& out) {
     platform::Engine engine(std::move(clock), std::move(prefs));
     platform::Debug::enabled = GlobalConstant::useLogs;
     // SDK stand-ins first: the remote-config holders listen to them as soon as they are enabled.
-    platform::sdk::SdkRegistry::InstallFileBacked(
-        options.dataDir, platform::sdk::SdkSettings::Load(options.assetsDir / "sdk_settings.json"));
+    platform::sdk::SdkRegistry::InstallFileBacked(options.dataDir, data->sdk);
     RegisterScenes(engine, std::make_shared<const GameData>(std::move(*data)));
 
     Transcript transcript(out);

@@ -1,6 +1,9 @@
 #include "game/data_file.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <limits>
 
@@ -49,37 +52,46 @@ const json* DataFile::Array(const std::string& key) {
     return node;
 }
 
-int DataFile::Int(const json& obj, const std::string& where, const char* field, int def,
-                  std::optional<int> min, std::optional<int> max) {
+namespace {
+std::string Number(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.10g", v);
+    return text;
+}
+}  // namespace
+
+bool DataFile::InRange(double value, Range range, const std::string& where, const std::string& field) {
+    if (std::isfinite(value) && value >= range.min && value <= range.max) return true;
+    Fail(where, field,
+         "value " + Number(value) + " is out of range " + Number(range.min) + ".." + Number(range.max));
+    return false;
+}
+
+int DataFile::Int(const json& obj, const std::string& where, const char* field, int def, Range range) {
     if (!obj.contains(field)) return def;
     const json& v = obj[field];
     if (!v.is_number_integer()) {
         Fail(where, field, "expected an integer");
         return def;
     }
-    long long n = v.get<long long>();
-    if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max() || (min && n < *min) ||
-        (max && n > *max)) {
-        Fail(where, field, "value " + std::to_string(n) + " is out of range");
-        return def;
-    }
+    // Read unsigned and signed apart: 2^64-1 read as a signed number would wrap to -1.
+    const double n = v.is_number_unsigned() ? static_cast<double>(v.get<std::uint64_t>())
+                                            : static_cast<double>(v.get<std::int64_t>());
+    const Range asInt{std::max(range.min, static_cast<double>(std::numeric_limits<int>::min())),
+                      std::min(range.max, static_cast<double>(std::numeric_limits<int>::max()))};
+    if (!InRange(n, asInt, where, field)) return def;
     return static_cast<int>(n);
 }
 
-float DataFile::Float(const json& obj, const std::string& where, const char* field, float def,
-                      std::optional<float> min) {
+float DataFile::Float(const json& obj, const std::string& where, const char* field, float def, Range range) {
     if (!obj.contains(field)) return def;
     const json& v = obj[field];
     if (!v.is_number()) {
         Fail(where, field, "expected a number");
         return def;
     }
-    double d = v.get<double>();
-    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max() || (min && d < *min)) {
-        Fail(where, field, "value is out of range");
-        return def;
-    }
-    return static_cast<float>(d);
+    if (!InRange(v.get<double>(), range, where, field)) return def;
+    return static_cast<float>(v.get<double>());
 }
 
 bool DataFile::Bool(const json& obj, const std::string& where, const char* field, bool def) {
@@ -124,7 +136,7 @@ platform::Color DataFile::Color(const json& obj, const std::string& where, const
 }
 
 platform::Vec3 DataFile::Vec3(const json& obj, const std::string& where, const char* field,
-                              platform::Vec3 def, bool required) {
+                              platform::Vec3 def, bool required, Range range) {
     if (!obj.contains(field)) {
         if (required) Fail(where, field, "missing");
         return def;
@@ -134,6 +146,8 @@ platform::Vec3 DataFile::Vec3(const json& obj, const std::string& where, const c
         Fail(where, field, "expected [x, y, z]");
         return def;
     }
+    for (int i = 0; i < 3; ++i)
+        if (!InRange(v[i].get<double>(), range, where, field)) return def;
     return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
 }
 

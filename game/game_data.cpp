@@ -31,6 +31,9 @@ std::optional<GameData> LoadGameData(const std::filesystem::path& folder) {
     data.store = std::move(*store);
     DataFile links(folder / "links.json");
     if (!links.ok()) return std::nullopt;
+    auto sdk = platform::sdk::SdkSettings::Load(folder / "sdk_settings.json");
+    if (!sdk) return std::nullopt;
+    data.sdk = std::move(*sdk);
     data.privacyPolicyUrl = links.String(links.root(), "links", "privacyPolicy", "", true);
     data.developerPageUrl = links.String(links.root(), "links", "developerPage", "");
     data.storePageUrl = links.String(links.root(), "links", "storePage", "");

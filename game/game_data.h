@@ -8,6 +8,7 @@
 
 #include "game/level_templates.h"
 #include "game/store_catalogue.h"
+#include "platform/sdk/sdk_registry.h"
 #include "progression/order_data.h"
 
 namespace courier {
@@ -21,6 +22,8 @@ struct GameData {
     StoreCatalogue store;
     /// Web links the menu and panels open (settings, not literals in code).
     std::string privacyPolicyUrl, developerPageUrl, storePageUrl;
+    /// Ids of the outside services and the stand-in ads' length.
+    platform::sdk::SdkSettings sdk;
 };
 
 /// Reads and checks every scene-data file in `folder`; nothing (with the problem logged) when any is

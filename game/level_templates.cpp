@@ -21,7 +21,7 @@ CharacterSpot ReadSpot(DataFile& data, const nlohmann::json& obj, const std::str
 CityBox ReadBox(DataFile& data, const nlohmann::json& obj, const std::string& where) {
     CityBox box;
     box.center = data.Vec3(obj, where, "center", {}, true);
-    box.size = data.Vec3(obj, where, "size", {}, true);
+    box.size = data.Vec3(obj, where, "size", {}, true, bounds::kLength);
     if (data.ok() && (box.size.x <= 0 || box.size.y <= 0 || box.size.z <= 0))
         data.Fail(where, "size", "every side must be positive");
     return box;
@@ -42,7 +42,6 @@ std::optional<std::vector<LevelTemplateData>> LoadLevelTemplates(const std::file
         }
         LevelTemplateData t;
         t.levelName = data.String(r, where, "levelName", "Order " + std::to_string(i + 1));
-        t.orderCount = data.Int(r, where, "orderCount", 1);
         t.genderType = data.Enum(r, where, "genderType", {"male", "female"}, 0);
         t.activeRain = data.Bool(r, where, "ActiveRain", false);
         t.changeWay = data.Bool(r, where, "ChangeWay", false);
@@ -61,6 +60,8 @@ std::optional<std::vector<LevelTemplateData>> LoadLevelTemplates(const std::file
             t.pickPoints.push_back(
                 {data.Vec3(spot, at, "position", {}, true), data.Vec3(spot, at, "endPoint", {})});
         }
+        // Each pick-up of an order has a pick point of its own.
+        t.orderCount = data.Int(r, where, "orderCount", 1, {1.0, static_cast<double>(t.pickPoints.size())});
         t.dropPoint = ReadSpot(data, r, where, "dropPoint");
         if (r.contains("bus")) {
             const nlohmann::json& bus = r["bus"];
@@ -71,12 +72,12 @@ std::optional<std::vector<LevelTemplateData>> LoadLevelTemplates(const std::file
             }
             t.isBusLevel = true;
             t.busPosition = data.Vec3(bus, at, "position", {}, true);
-            t.busDuration = data.Float(bus, at, "duration", 8.0f, 0.1f);
+            t.busDuration = data.Float(bus, at, "duration", 8.0f, {0.1, bounds::kLongestSeconds});
             if (bus.contains("path") && bus["path"].is_array()) {
                 for (std::size_t k = 0; k < bus["path"].size(); ++k) {
-                    nlohmann::json wrap = {{"p", bus["path"][k]}};
+                    nlohmann::json wrap = {{"path", bus["path"][k]}};
                     t.busPath.push_back(
-                        data.Vec3(wrap, at + ": path point " + std::to_string(k), "p", {}, true));
+                        data.Vec3(wrap, at + ": path point " + std::to_string(k), "path", {}, true));
                 }
             } else {
                 data.Fail(at, "path", "expected an array of points");

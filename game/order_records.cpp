@@ -23,13 +23,13 @@ std::optional<std::vector<OrderDataPtr>> LoadOrderRecords(const std::filesystem:
         d->_pickupType = static_cast<PickupType>(data.Enum(r, where, "pickupType", kPickupTypes, 0));
         d->foodName = data.String(r, where, "foodName", "", true);
         d->foodImage.name = data.String(r, where, "foodImage", "");
-        d->price = data.Int(r, where, "price", 0);
-        d->distance = data.Float(r, where, "distance", 0.0f);
+        d->price = data.Int(r, where, "price", 0, bounds::kMoney);
+        d->distance = data.Float(r, where, "distance", 0.0f, bounds::kShownDistance);
         d->currencySymbol = data.String(r, where, "currencySymbol", "$");
         d->distanceUnit = data.String(r, where, "distanceUnit", "m");
         // A deadline of zero or less would fail an order in the frame it is accepted.
-        d->orderDuration = data.Float(r, where, "orderDuration", 60.0f, 1.0f);
-        d->rewardPoints = data.Int(r, where, "rewardPoints", 10, 0);
+        d->orderDuration = data.Float(r, where, "orderDuration", 60.0f, {1.0, bounds::kLongestSeconds});
+        d->rewardPoints = data.Int(r, where, "rewardPoints", 10, bounds::kMoney);
         d->backgroundColor = data.Color(r, where, "backgroundColor", platform::Color::White());
         d->description = data.String(r, where, "description", "");
         if (!data.ok()) return std::nullopt;

@@ -19,7 +19,7 @@ StoreItemDataPtr ReadItem(DataFile& data, const nlohmann::json& r, const std::st
     d->itemType = type;
     d->itemName = data.String(r, where, "itemName", "", true);
     if (data.ok() && d->itemName.empty()) data.Fail(where, "itemName", "must not be empty");
-    d->price = data.Int(r, where, "price", 0, 0);
+    d->price = data.Int(r, where, "price", 0, bounds::kMoney);
     d->purchaseType = static_cast<PurchaseType>(data.Enum(r, where, "purchaseType", kPurchaseTypes, 0));
     d->canTry = data.Bool(r, where, "canTry", false);
     d->itemSprite.name = data.String(r, where, "itemSprite", "");
@@ -29,13 +29,13 @@ StoreItemDataPtr ReadItem(DataFile& data, const nlohmann::json& r, const std::st
     if (type == ItemType::Vehicle) {
         d->_vehicleType = static_cast<VehicleType>(data.Enum(r, where, "vehicleType", kVehicleTypes, 0));
         d->engineSize = data.String(r, where, "engineSize", d->engineSize);
-        d->speed = data.Int(r, where, "speed", 50, 0, 100);
-        d->acceleration = data.Int(r, where, "acceleration", 50, 0, 100);
-        d->hold = data.Int(r, where, "hold", 50, 0, 100);
+        d->speed = data.Int(r, where, "speed", 50, bounds::kRating);
+        d->acceleration = data.Int(r, where, "acceleration", 50, bounds::kRating);
+        d->hold = data.Int(r, where, "hold", 50, bounds::kRating);
     } else {
-        d->insulation = data.Int(r, where, "insulation", 50, 0, 100);
-        d->capacity = data.Int(r, where, "capacity", 50, 0, 100);
-        d->hardness = data.Int(r, where, "hardness", 50, 0, 100);
+        d->insulation = data.Int(r, where, "insulation", 50, bounds::kRating);
+        d->capacity = data.Int(r, where, "capacity", 50, bounds::kRating);
+        d->hardness = data.Int(r, where, "hardness", 50, bounds::kRating);
     }
     return d;
 }
@@ -72,7 +72,7 @@ std::optional<StoreCatalogue> LoadStoreCatalogue(const std::filesystem::path& fi
                 return false;
             }
             const char* indexField = type == ItemType::Vehicle ? "vehicleManagerIndex" : "bagManagerIndex";
-            int index = data.Int(r, where, indexField, -1, 0);
+            int index = data.Int(r, where, indexField, -1, bounds::Index(list->size()));
             if (!data.ok()) return false;
             if (index >= 0) {
                 auto& claimed = type == ItemType::Vehicle ? rosterIndices : bagIndices;
@@ -90,7 +90,7 @@ std::optional<StoreCatalogue> LoadStoreCatalogue(const std::filesystem::path& fi
                 if (index >= 0) {
                     std::string texture = data.String(r, where, "texture", "", true);
                     // A zero or negative size would make the bag vanish or turn inside out.
-                    float size = data.Float(r, where, "size", 1.0f, 0.01f);
+                    float size = data.Float(r, where, "size", 1.0f, bounds::kScale);
                     if (!data.ok()) return false;
                     if (catalogue.bagTextures.size() <= static_cast<std::size_t>(index)) {
                         catalogue.bagTextures.resize(static_cast<std::size_t>(index) + 1);

@@ -14,68 +14,74 @@ namespace platform::sdk {
 
 namespace {
 
-void ReadString(const nlohmann::json& j, const char* key, std::string& out, std::string_view origin) {
+/// Logs the first problem with the file's name and the field; the settings are then refused whole.
+bool Refuse(std::string_view origin, const std::string& problem) {
+    Log::Error("sdk settings " + std::string(origin) + ": " + problem);
+    return false;
+}
+
+bool ReadString(const nlohmann::json& j, const char* key, std::string& out, std::string_view origin) {
     auto it = j.find(key);
-    if (it == j.end()) return;
-    if (!it->is_string()) {
-        Log::Error("sdk settings " + std::string(origin) + ": \"" + key + "\" must be a text; ignored");
-        return;
-    }
+    if (it == j.end()) return true;
+    if (!it->is_string()) return Refuse(origin, "field \"" + std::string(key) + "\" must be a text");
     out = it->get<std::string>();
+    return true;
 }
 
 }  // namespace
 
-SdkSettings SdkSettings::Parse(std::string_view json, std::string_view origin) {
+std::optional<SdkSettings> SdkSettings::Parse(std::string_view json, std::string_view origin) {
     SdkSettings s;
     nlohmann::json j = nlohmann::json::parse(json, nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
-        Log::Error("sdk settings " + std::string(origin) +
-                   " are not a JSON object; no ad units are configured");
-        return s;
+        Refuse(origin, "not a JSON object");
+        return std::nullopt;
     }
-    ReadString(j, "maxSdkKey", s.maxSdkKey, origin);
-    ReadString(j, "maxInterstitialAdUnitId", s.maxInterstitialAdUnitId, origin);
-    ReadString(j, "maxRewardedAdUnitId", s.maxRewardedAdUnitId, origin);
-    ReadString(j, "maxBannerAdUnitId", s.maxBannerAdUnitId, origin);
-    ReadString(j, "maxMRecAdUnitId", s.maxMRecAdUnitId, origin);
-    ReadString(j, "maxAppOpenAdUnitId", s.maxAppOpenAdUnitId, origin);
-    ReadString(j, "admobBannerId", s.admobBannerId, origin);
-    ReadString(j, "admobInterstitialId", s.admobInterstitialId, origin);
-    ReadString(j, "admobRewardedId", s.admobRewardedId, origin);
-    ReadString(j, "admobAppOpenId", s.admobAppOpenId, origin);
-    ReadString(j, "adjustEventToken", s.adjustEventToken, origin);
-    ReadString(j, "appMetricaApiKey", s.appMetricaApiKey, origin);
+    const std::pair<const char*, std::string*> texts[] = {
+        {"maxSdkKey", &s.maxSdkKey},
+        {"maxInterstitialAdUnitId", &s.maxInterstitialAdUnitId},
+        {"maxRewardedAdUnitId", &s.maxRewardedAdUnitId},
+        {"maxBannerAdUnitId", &s.maxBannerAdUnitId},
+        {"maxMRecAdUnitId", &s.maxMRecAdUnitId},
+        {"maxAppOpenAdUnitId", &s.maxAppOpenAdUnitId},
+        {"admobBannerId", &s.admobBannerId},
+        {"admobInterstitialId", &s.admobInterstitialId},
+        {"admobRewardedId", &s.admobRewardedId},
+        {"admobAppOpenId", &s.admobAppOpenId},
+        {"adjustEventToken", &s.adjustEventToken},
+        {"appMetricaApiKey", &s.appMetricaApiKey},
+    };
+    for (const auto& [key, out] : texts)
+        if (!ReadString(j, key, *out, origin)) return std::nullopt;
     if (auto it = j.find("admobTestDeviceIds"); it != j.end()) {
         if (!it->is_array()) {
-            Log::Error("sdk settings " + std::string(origin) +
-                       ": \"admobTestDeviceIds\" must be a list; ignored");
-        } else {
-            for (const auto& id : *it) {
-                if (id.is_string())
-                    s.admobTestDeviceIds.push_back(id.get<std::string>());
-                else
-                    Log::Error("sdk settings " + std::string(origin) +
-                               ": a test device id is not a text; skipped");
+            Refuse(origin, "field \"admobTestDeviceIds\" must be a list");
+            return std::nullopt;
+        }
+        for (const auto& id : *it) {
+            if (!id.is_string()) {
+                Refuse(origin, "field \"admobTestDeviceIds\" holds an id that is not a text");
+                return std::nullopt;
             }
+            s.admobTestDeviceIds.push_back(id.get<std::string>());
         }
     }
     if (auto it = j.find("simulatedAdSeconds"); it != j.end()) {
         const double v = it->is_number() ? it->get<double>() : -1.0;
-        if (std::isfinite(v) && v >= 0.0 && v <= 600.0)
-            s.simulatedAdSeconds = static_cast<float>(v);
-        else
-            Log::Error("sdk settings " + std::string(origin) +
-                       ": \"simulatedAdSeconds\" must be a number of seconds from 0 to 600; using 2");
+        if (!std::isfinite(v) || v < 0.0 || v > 600.0) {
+            Refuse(origin, "field \"simulatedAdSeconds\" must be a number of seconds from 0 to 600");
+            return std::nullopt;
+        }
+        s.simulatedAdSeconds = static_cast<float>(v);
     }
     return s;
 }
 
-SdkSettings SdkSettings::Load(const std::filesystem::path& file) {
+std::optional<SdkSettings> SdkSettings::Load(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        Log::Error("sdk settings " + file.string() + " cannot be read; no ad units are configured");
-        return {};
+        Refuse(file.string(), "cannot be read");
+        return std::nullopt;
     }
     std::ostringstream text;
     text << in.rdbuf();

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +15,7 @@
 namespace platform::sdk {
 
 /// Ids and keys of the outside services. They are configuration, never code: the app reads them from
-/// data/sdk_settings.json; a missing file or field leaves the id empty (that format then stays unloaded).
+/// data/sdk_settings.json; a missing field leaves the id empty (that format then stays unloaded).
 struct SdkSettings {
     // Primary (mediation) network.
     std::string maxSdkKey;
@@ -35,11 +36,12 @@ struct SdkSettings {
     // The desktop stand-in's ad length in real seconds.
     float simulatedAdSeconds = 2.0f;
 
-    /// Parses the settings JSON; bad JSON or a field of the wrong type is logged with `origin` and that
-    /// part falls back to its default, so the game still starts.
-    static SdkSettings Parse(std::string_view json, std::string_view origin);
-    /// Reads and parses `file`; a missing or unreadable file is logged and gives the defaults.
-    static SdkSettings Load(const std::filesystem::path& file);
+    /// Parses the settings JSON; nothing, with `origin` and the field logged, when it is not an object or
+    /// a field is of the wrong type or out of range: like any other scene data, malformed settings stop
+    /// the game rather than leave an ad format silently unconfigured.
+    static std::optional<SdkSettings> Parse(std::string_view json, std::string_view origin);
+    /// Reads and parses `file`; nothing, logged, when it cannot be read or is malformed.
+    static std::optional<SdkSettings> Load(const std::filesystem::path& file);
 };
 
 /// How the device reaches the network (the engine's reachability values).

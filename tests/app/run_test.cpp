@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "app/run.h"
@@ -82,7 +83,45 @@ TEST_F(RunTest, MalformedSceneDataStopsBeforeAnythingIsSaved) {
     platform::LogCapture log;
     EXPECT_EQ(RunGame(options, out), 1);
     EXPECT_TRUE(log.Contains("levels.json", platform::LogLevel::Error));
-    EXPECT_FALSE(fs::exists(options.dataDir / "prefs.sqlite3"));
+    // Not even the folder: a refused start leaves nothing behind to mistake for a save.
+    EXPECT_FALSE(fs::exists(options.dataDir));
+}
+
+TEST_F(RunTest, AbsurdOrMalformedSceneDataExitsWithOneNamingTheFile) {
+    struct Case {
+        const char* file;
+        const char* text;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {"sdk_settings.json", R"({"maxRewardedAdUnitId": 5})", "maxRewardedAdUnitId"},
+        {"sdk_settings.json", "{not json", "sdk_settings.json"},
+        {"store_items.json", nullptr, "bagManagerIndex"},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(dir);
+        fs::create_directories(dir / "assets");
+        for (const auto& entry : fs::directory_iterator(DefaultDataFolder()))
+            fs::copy_file(entry.path(), dir / "assets" / entry.path().filename());
+        if (c.text) {
+            std::ofstream(dir / "assets" / c.file) << c.text;
+        } else {
+            // A bag index of two billion used to be allocated for and abort the game.
+            std::ifstream in(dir / "assets" / c.file);
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const std::string key = "\"bagManagerIndex\": 1";
+            ASSERT_NE(text.find(key), std::string::npos);
+            text.replace(text.find(key), key.size(), "\"bagManagerIndex\": 2000000000");
+            std::ofstream(dir / "assets" / c.file) << text;
+        }
+        options.assetsDir = dir / "assets";
+        options.seconds = 1;
+        platform::LogCapture log;
+        EXPECT_EQ(RunGame(options, out), 1) << c.file;
+        EXPECT_TRUE(log.Contains((dir / "assets" / c.file).string(), platform::LogLevel::Error)) << c.file;
+        EXPECT_TRUE(log.Contains(c.mentions, platform::LogLevel::Error)) << c.file;
+        EXPECT_FALSE(fs::exists(options.dataDir)) << c.file;
+    }
 }
 
 }  // namespace

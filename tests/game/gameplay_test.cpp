@@ -29,11 +29,10 @@ protected:
 
     void SetUp() override {
         GlobalConstant::ResetAll();
-        // The shipped SDK settings, so the stand-in networks load ads for the game's ad units.
-        sdk = platform::sdk::SdkRegistry::InstallRecording(
-            platform::sdk::SdkSettings::Load(DefaultDataFolder() / "sdk_settings.json"));
         auto data = LoadGameData(DefaultDataFolder());
         ASSERT_TRUE(data);
+        // The shipped SDK settings, so the stand-in networks load ads for the game's ad units.
+        sdk = platform::sdk::SdkRegistry::InstallRecording(data->sdk);
         RegisterScenes(w.e(), std::make_shared<const GameData>(std::move(*data)));
         w.e().LoadSceneNow(kGameplayScene);
     }

@@ -68,7 +68,7 @@ TEST_F(StoreCatalogueTest, ReadsEveryFieldWithDefaultsForTheAbsentOnes) {
     auto catalogue = LoadStoreCatalogue(Write(R"({
         "vehicles": [
             {"itemName": "Bicycle"},
-            {"itemName": "Racer", "vehicleType": "Motorcycle", "vehicleManagerIndex": 3, "price": 900,
+            {"itemName": "Racer", "vehicleType": "Motorcycle", "vehicleManagerIndex": 1, "price": 900,
              "purchaseType": "Ad", "canTry": true, "itemSprite": "racer", "congrats_itemSprite": "racer_big",
              "engineSize": "600", "speed": 90, "acceleration": 80, "hold": 0, "isDefaultOwned": true,
              "isActionButtonEnabled": false}],
@@ -87,7 +87,7 @@ TEST_F(StoreCatalogueTest, ReadsEveryFieldWithDefaultsForTheAbsentOnes) {
     EXPECT_TRUE(bicycle.isActionButtonEnabled);
     const StoreItemData& racer = *catalogue->vehicles[1];
     EXPECT_EQ(racer.vehicleType(), VehicleType::Motorcycle);
-    EXPECT_EQ(racer.vehicleManagerIndex, 3);
+    EXPECT_EQ(racer.vehicleManagerIndex, 1);
     EXPECT_EQ(racer.price, 900);
     EXPECT_EQ(racer.purchaseType, PurchaseType::Ad);
     EXPECT_TRUE(racer.canTry);
@@ -138,8 +138,12 @@ TEST_F(StoreCatalogueTest, AMalformedCatalogueFailsAsAWholeNamingFileRecordAndFi
         {"{" + bicycle +
              R"(, "bags": [{"itemName": "Bag", "bagManagerIndex": 0, "texture": "t", "size": 0}]})",
          "field \"size\""},
-        {"{" + bicycle + R"(, "bags": [{"itemName": "Bag", "bagManagerIndex": 1, "texture": "t"}]})",
+        {"{" + bicycle +
+             R"(, "bags": [{"itemName": "Bag", "bagManagerIndex": 1, "texture": "t"}, {"itemName": "Box"}]})",
          "no record has bagManagerIndex 0"},
+        // Past the list: the bag look would be sized for an index no record can fill.
+        {"{" + bicycle + R"(, "bags": [{"itemName": "Bag", "bagManagerIndex": 1, "texture": "t"}]})",
+         "bag record 0: field \"bagManagerIndex\": value 1 is out of range 0..0"},
         {"{" + bicycle + R"(, "bags": [{"itemName": "Bag", "bagManagerIndex": -2, "texture": "t"}]})",
          "field \"bagManagerIndex\""},
         {R"({"vehicles": [], )" + bag + "}", "field \"vehicles\": holds no records"},

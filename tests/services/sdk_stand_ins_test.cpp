@@ -176,14 +176,15 @@ TEST(SdkSettingsTest, ReadsEveryField) {
         R"({"maxInterstitialAdUnitId":"i","maxRewardedAdUnitId":"r","admobTestDeviceIds":["a","b"],
             "adjustEventToken":"abc123","simulatedAdSeconds":0.5})",
         "test");
-    EXPECT_EQ(s.maxInterstitialAdUnitId, "i");
-    EXPECT_EQ(s.maxRewardedAdUnitId, "r");
-    EXPECT_EQ(s.admobTestDeviceIds, (std::vector<std::string>{"a", "b"}));
-    EXPECT_EQ(s.adjustEventToken, "abc123");
-    EXPECT_FLOAT_EQ(s.simulatedAdSeconds, 0.5f);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->maxInterstitialAdUnitId, "i");
+    EXPECT_EQ(s->maxRewardedAdUnitId, "r");
+    EXPECT_EQ(s->admobTestDeviceIds, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(s->adjustEventToken, "abc123");
+    EXPECT_FLOAT_EQ(s->simulatedAdSeconds, 0.5f);
 }
 
-TEST(SdkSettingsTest, BadInputIsLoggedAndFallsBack) {
+TEST(SdkSettingsTest, BadInputIsRefusedNamingTheField) {
     struct Case {
         const char* json;
         const char* logged;
@@ -193,14 +194,15 @@ TEST(SdkSettingsTest, BadInputIsLoggedAndFallsBack) {
         {"[1,2]", "not a JSON object"},
         {R"({"maxRewardedAdUnitId":5})", "maxRewardedAdUnitId"},
         {R"({"simulatedAdSeconds":-3})", "simulatedAdSeconds"},
+        {R"({"simulatedAdSeconds":1e39})", "simulatedAdSeconds"},
         {R"({"admobTestDeviceIds":"x"})", "admobTestDeviceIds"},
+        {R"({"admobTestDeviceIds":["a", 3]})", "admobTestDeviceIds"},
     };
     for (const auto& c : cases) {
         platform::LogCapture capture;
-        auto s = platform::sdk::SdkSettings::Parse(c.json, "case");
+        EXPECT_FALSE(platform::sdk::SdkSettings::Parse(c.json, "case")) << c.json;
+        EXPECT_TRUE(capture.Contains("sdk settings case", platform::LogLevel::Error)) << c.json;
         EXPECT_TRUE(capture.Contains(c.logged, platform::LogLevel::Error)) << c.json;
-        EXPECT_TRUE(s.maxRewardedAdUnitId.empty()) << c.json;
-        EXPECT_FLOAT_EQ(s.simulatedAdSeconds, 2.0f) << c.json;
     }
 }
 
@@ -208,17 +210,18 @@ TEST(SdkSettingsTest, ShippedSettingsFileConfiguresTheAdUnits) {
     platform::LogCapture capture;
     auto s = platform::sdk::SdkSettings::Load(fs::path(COURIER_SOURCE_DIR) / "data" / "sdk_settings.json");
     EXPECT_FALSE(capture.Contains("sdk settings", platform::LogLevel::Error));
-    EXPECT_FALSE(s.maxInterstitialAdUnitId.empty());
-    EXPECT_FALSE(s.maxRewardedAdUnitId.empty());
-    EXPECT_FALSE(s.admobRewardedId.empty());
-    EXPECT_EQ(s.adjustEventToken.size(), 6u);
+    ASSERT_TRUE(s);
+    EXPECT_FALSE(s->maxInterstitialAdUnitId.empty());
+    EXPECT_FALSE(s->maxRewardedAdUnitId.empty());
+    EXPECT_FALSE(s->admobRewardedId.empty());
+    EXPECT_EQ(s->adjustEventToken.size(), 6u);
 }
 
 TEST(SdkSettingsTest, MissingFileIsLogged) {
     platform::LogCapture capture;
     auto s = platform::sdk::SdkSettings::Load("/nonexistent/sdk_settings.json");
     EXPECT_TRUE(capture.Contains("cannot be read", platform::LogLevel::Error));
-    EXPECT_TRUE(s.maxInterstitialAdUnitId.empty());
+    EXPECT_FALSE(s);
 }
 
 // ---------------------------------------------------------------- events file
