@@ -1,35 +1,198 @@
-// One frame of the shipped gameplay scene, headless, with an order under way.
+// The shipped gameplay scene, headless: one frame with an order under way next to a bare Bullet world
+// stepping the same colliders and bodies, and the scene's loading and unloading.
 #include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "core/global_constant.h"
 #include "game/autoplay.h"
 #include "game/scenes.h"
+#include "platform/physics.h"
 #include "platform/sdk/sdk_registry.h"
-#include "core/global_constant.h"
 #include "tests/support/world.h"
 
 namespace {
 
 using testing_support::World;
 
+constexpr float kFrame = 1.0f / 60.0f;
+
+/// A returning player's save, the shipped data and the recording SDK stand-ins; the scene is not loaded.
+struct GameplayWorld {
+    GameplayWorld()
+        : w([](platform::MemoryPrefsBackend& save) {
+              save.committed["tutorial"] = platform::PrefValue::Int(1);
+          }) {
+        courier::GlobalConstant::ResetAll();
+        platform::sdk::SdkRegistry::InstallRecording();
+        auto data = courier::LoadGameData(courier::DefaultDataFolder());
+        if (!data) return;
+        ok = true;
+        courier::RegisterScenes(w.e(), std::make_shared<const courier::GameData>(std::move(*data)));
+        emptyScene = w.e().sceneCount();
+        w.e().AddScene("Empty", [](platform::Engine&) {});
+    }
+    ~GameplayWorld() {
+        platform::sdk::SdkRegistry::Reset();
+        courier::GlobalConstant::ResetAll();
+    }
+    /// The scene with the autoplayer on its first order: the offer is accepted and the player walks.
+    void StartPlaying() {
+        w.e().LoadSceneNow(courier::kGameplayScene);
+        w.e().CreateObject("AutoPlayer")->AddComponent<courier::AutoPlayer>();
+        w.Seconds(3.0f);
+    }
+    World w;
+    bool ok = false;
+    int emptyScene = -1;
+};
+
 void BM_GameplayFrame(benchmark::State& state) {
-    courier::GlobalConstant::ResetAll();
-    World w(
-        [](platform::MemoryPrefsBackend& save) { save.committed["tutorial"] = platform::PrefValue::Int(1); });
-    platform::sdk::SdkRegistry::InstallRecording();
-    auto data = courier::LoadGameData(courier::DefaultDataFolder());
-    if (!data) {
+    GameplayWorld g;
+    if (!g.ok) {
         state.SkipWithError("scene data did not load");
         return;
     }
-    courier::RegisterScenes(w.e(), std::make_shared<const courier::GameData>(std::move(*data)));
-    w.e().LoadSceneNow(courier::kGameplayScene);
-    w.e().CreateObject("AutoPlayer")->AddComponent<courier::AutoPlayer>();
-    w.Seconds(3.0f);  // the first offer is accepted and the player walks
-    for (auto _ : state) w.Step();
-    state.counters["objects"] = static_cast<double>(w.e().objectCount());
-    platform::sdk::SdkRegistry::Reset();
-    courier::GlobalConstant::ResetAll();
+    g.StartPlaying();
+    for (auto _ : state) g.w.Step(kFrame);
+    state.counters["objects"] = static_cast<double>(g.w.e().objectCount());
 }
 BENCHMARK(BM_GameplayFrame);
+
+// ---------------------------------------------------------------- the floor: Bullet alone
+
+/// Every active collider of the scene as a Bullet object in one world, at its pose and scaled size; the
+/// ones under a rigidbody move with it as kinematic objects, triggers take part without a response.
+class BareBulletScene {
+public:
+    explicit BareBulletScene(platform::Engine& e)
+        : dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &solver_, &config_) {
+        world_.setGravity(btVector3(0, -9.81f, 0));
+        for (auto& object : e.objects())
+            for (auto& c : object->components())
+                if (auto* collider = dynamic_cast<platform::Collider*>(c.get());
+                    collider && collider->isActiveAndEnabled())
+                    Add(*collider);
+    }
+    ~BareBulletScene() {
+        for (auto& o : objects_) world_.removeCollisionObject(o.get());
+    }
+    /// The fixed steps a frame of `micros` takes, counted as the engine counts them.
+    void Frame(std::int64_t micros) {
+        accumulator_ += micros;
+        while (accumulator_ >= kStepMicros) {
+            world_.stepSimulation(kStepMicros / 1e6f, 0);
+            accumulator_ -= kStepMicros;
+        }
+    }
+    std::size_t size() const { return objects_.size(); }
+
+private:
+    static constexpr std::int64_t kStepMicros = 20000;
+
+    void Add(const platform::Collider& c) {
+        platform::ColliderShape s = c.shape();
+        platform::Vec3 k = c.transform().lossyScale();
+        k = {std::fabs(k.x), std::fabs(k.y), std::fabs(k.z)};
+        auto at_least = [](float v) { return std::max(std::fabs(v), 1e-3f); };
+        std::unique_ptr<btCollisionShape> shape;
+        switch (s.kind) {
+            case platform::ColliderShape::Kind::Box:
+                shape = std::make_unique<btBoxShape>(btVector3(at_least(s.size.x * k.x * 0.5f),
+                                                               at_least(s.size.y * k.y * 0.5f),
+                                                               at_least(s.size.z * k.z * 0.5f)));
+                break;
+            case platform::ColliderShape::Kind::Sphere:
+                shape = std::make_unique<btSphereShape>(at_least(s.radius * std::max({k.x, k.y, k.z})));
+                break;
+            case platform::ColliderShape::Kind::Capsule: {
+                float r = at_least(s.radius * std::max(k.x, k.z));
+                shape = std::make_unique<btCapsuleShape>(r, std::max(0.0f, s.height * k.y - 2 * r));
+                break;
+            }
+        }
+        platform::Vec3 p = c.transform().TransformPoint(c.center);
+        platform::Quat q = c.transform().rotation();
+        auto o = std::make_unique<btCollisionObject>();
+        o->setCollisionShape(shape.get());
+        o->setWorldTransform(btTransform(btQuaternion(q.x, q.y, q.z, q.w).normalized(), btVector3(p.x, p.y, p.z)));
+        int flags = c.attachedRigidbody() ? btCollisionObject::CF_KINEMATIC_OBJECT
+                                          : btCollisionObject::CF_STATIC_OBJECT;
+        if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        o->setCollisionFlags(flags);
+        if (c.attachedRigidbody()) o->setActivationState(DISABLE_DEACTIVATION);
+        world_.addCollisionObject(o.get());
+        shapes_.push_back(std::move(shape));
+        objects_.push_back(std::move(o));
+    }
+
+    btDefaultCollisionConfiguration config_;
+    btCollisionDispatcher dispatcher_;
+    btDbvtBroadphase broadphase_;
+    btSequentialImpulseConstraintSolver solver_;
+    btDiscreteDynamicsWorld world_;
+    std::vector<std::unique_ptr<btCollisionShape>> shapes_;
+    std::vector<std::unique_ptr<btCollisionObject>> objects_;
+    std::int64_t accumulator_ = 0;
+};
+
+void BM_BareBulletStepOfGameplayBodies(benchmark::State& state) {
+    GameplayWorld g;
+    if (!g.ok) {
+        state.SkipWithError("scene data did not load");
+        return;
+    }
+    g.StartPlaying();
+    BareBulletScene bare(g.w.e());
+    const auto frame = platform::SecondsToMicros(kFrame);
+    for (auto _ : state) bare.Frame(frame);
+    state.counters["colliders"] = static_cast<double>(bare.size());
+}
+BENCHMARK(BM_BareBulletStepOfGameplayBodies);
+
+// ---------------------------------------------------------------- loading
+
+double SecondsOf(const std::chrono::steady_clock::time_point& begin) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+}
+
+void BM_LoadGameplayScene(benchmark::State& state) {
+    GameplayWorld g;
+    if (!g.ok) {
+        state.SkipWithError("scene data did not load");
+        return;
+    }
+    for (auto _ : state) {
+        auto begin = std::chrono::steady_clock::now();
+        g.w.e().LoadSceneNow(courier::kGameplayScene);
+        g.w.Step(kFrame);  // the scene's Starts run in its first frame
+        state.SetIterationTime(SecondsOf(begin));
+        g.w.e().LoadSceneNow(g.emptyScene);
+        g.w.Step(kFrame);
+    }
+}
+BENCHMARK(BM_LoadGameplayScene)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_UnloadGameplayScene(benchmark::State& state) {
+    GameplayWorld g;
+    if (!g.ok) {
+        state.SkipWithError("scene data did not load");
+        return;
+    }
+    for (auto _ : state) {
+        g.w.e().LoadSceneNow(courier::kGameplayScene);
+        g.w.Step(kFrame);
+        auto begin = std::chrono::steady_clock::now();
+        g.w.e().LoadSceneNow(g.emptyScene);
+        state.SetIterationTime(SecondsOf(begin));
+        g.w.Step(kFrame);
+    }
+}
+BENCHMARK(BM_UnloadGameplayScene)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
