@@ -130,10 +130,13 @@ void UiManager::UpdateOrderText(const std::string& text) {
 void UiManager::OnTaskCompleted() {
     tempTaskNumber += 1;
     progressFill = platform::mathf::Clamp(0.33f * static_cast<float>(tempTaskNumber), 0.0f, 1.0f);
-    // The third delivery closes the day's bar: it goes back to empty rather than showing full.
+    // The third delivery closes the day's bar: it goes back to empty rather than showing full. It also
+    // ends the day (the result panel advances it when it closes), so the day and this counter never part,
+    // however many level templates there are.
     if (tempTaskNumber >= 3) {
         tempTaskNumber = 0;
         progressFill = 0.0f;
+        GlobalConstant::ShowGiftPanel = true;
     }
     PlayerPrefs::SetInt(kTempTaskNumberKey, tempTaskNumber);
     PlayerPrefs::SetFloat(kProgressFillKey, progressFill);

@@ -217,7 +217,6 @@ void LevelSequenceManager::MoveToNextLevel() {
     isPickPhase = true;
     waitingForOrderAccept = true;
     GlobalConstant::orderAccpted = false;
-    if (currentLevelIndex % 3 == 0) GlobalConstant::ShowGiftPanel = true;
     InstantiateCurrentLevel();
     if (PhoneTimer()) StartCoroutine(StartNewOrderAfterDelay());
     if (Hud::instance) Hud::instance->UpdateDayText();

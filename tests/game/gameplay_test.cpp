@@ -102,6 +102,30 @@ TEST_F(GameplayTest, AutoplayDeliversThreeOrdersThroughTheButtons) {
     EXPECT_FALSE(Has(progression, "failed_order_1"));
 }
 
+/// The same, with the player two templates short of the last one.
+class GameplayNearTheLastTemplateTest : public GameplayTest {
+protected:
+    void SetUp() override {
+        platform::PlayerPrefs::SetInt("LEVEL", 3);
+        GameplayTest::SetUp();
+    }
+};
+
+TEST_F(GameplayNearTheLastTemplateTest, TheDayEndsWithTheThirdDeliveryAcrossTheWrapPastTheLastTemplate) {
+    ASSERT_EQ(LevelSequenceManager::instance->levelData.size(), 5u) << "the shipped templates changed";
+    auto* player = w.e().CreateObject("AutoPlayer")->AddComponent<AutoPlayer>();
+    player->deliveriesWanted = 3;  // templates 3, 4 and, after the wrap, 0
+    bool done = false;
+    player->onDone = [&done] { done = true; };
+    for (int i = 0; i < 60 * 300 && !done; ++i) w.Step();
+    ASSERT_TRUE(done) << "deliveries: " << player->deliveries();
+    w.Step();
+    EXPECT_EQ(w.SavedInt("LEVEL"), 1);
+    EXPECT_EQ(w.SavedInt("TempTaskNumber", -1), 0);
+    EXPECT_EQ(UiManager::instance->TaskNumberText->text, "0/3");
+    EXPECT_EQ(w.SavedInt("Day"), 2);
+}
+
 TEST_F(GameplayTest, AnUnattendedOrderFailsAndTheSameTemplateReturns) {
     w.Seconds(2.1f);
     ASSERT_TRUE(UiManager::instance->_OrderDetailCanvas->activeInHierarchy());

@@ -131,11 +131,16 @@ TEST_F(HudTest, TaskCounterRunsOneThirdTwoThirdsThenEmptyAndSavesEachStep) {
         const char* text;
         float fill;
         int savedTasks;
+        bool dayEnds;
     };
-    const Step steps[] = {{"1/3", 0.33f, 1}, {"2/3", 0.66f, 2}, {"0/3", 0.0f, 0}, {"1/3", 0.33f, 1}};
+    const Step steps[] = {
+        {"1/3", 0.33f, 1, false}, {"2/3", 0.66f, 2, false}, {"0/3", 0.0f, 0, true}, {"1/3", 0.33f, 1, false}};
     for (const Step& s : steps) {
+        GlobalConstant::ShowGiftPanel = false;
         hub->OnTaskCompleted();
         SCOPED_TRACE(s.text);
+        // The result panel advances the day when it closes; the counter only marks it.
+        EXPECT_EQ(GlobalConstant::ShowGiftPanel, s.dayEnds);
         EXPECT_EQ(hub->TaskNumberText->text, s.text);
         EXPECT_FLOAT_EQ(hub->progressBarFill->fillAmount, s.fill);
         // Flushed inside the call, before any frame ends.
@@ -151,6 +156,7 @@ TEST_F(HudTest, SavedSecondDeliveryMeansTheNextOneClosesTheDay) {
     EXPECT_FLOAT_EQ(hub->progressBarFill->fillAmount, 0.66f);
     hub->OnTaskCompleted();
     EXPECT_EQ(hub->TaskNumberText->text, "0/3");
+    EXPECT_TRUE(GlobalConstant::ShowGiftPanel);
     EXPECT_EQ(world->SavedInt("TempTaskNumber", -1), 0);
     EXPECT_FLOAT_EQ(world->SavedFloat("ProgressFill", -1.0f), 0.0f);
 }

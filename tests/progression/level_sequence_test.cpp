@@ -231,28 +231,20 @@ TEST_F(LevelSequenceTest, DeclineStaysLockedWithoutTheRidersPhoneAndAfterLaterTe
     EXPECT_FALSE(Active(tutorial->StoreHand));
 }
 
-struct GiftCase {
-    int startLevel;
-    int templates;
-    bool gift;
-};
+class GiftMarker : public LevelSequenceTest, public ::testing::WithParamInterface<int> {};
 
-class GiftMarker : public LevelSequenceTest, public ::testing::WithParamInterface<GiftCase> {};
-
-TEST_P(GiftMarker, SetOnlyByDeliveriesThatMoveTheIndexToAMultipleOfThree) {
-    const GiftCase c = GetParam();
-    PlayerPrefs::SetInt("LEVEL", c.startLevel);
-    Build({.templates = std::vector<TemplateLayout>(static_cast<std::size_t>(c.templates))});
+// The day ends with the day's third delivery, which the HUD's counter marks: the template index says
+// nothing about it, since a day straddles the wrap whenever the templates are not a multiple of three.
+TEST_P(GiftMarker, NotSetByTheTemplateIndex) {
+    PlayerPrefs::SetInt("LEVEL", GetParam());
+    Build({.templates = std::vector<TemplateLayout>(8)});
     w.Seconds(2.5f);
     PlayOneOrder();
-    w.Seconds(3.5f);  // past the restart window too
-    EXPECT_EQ(GlobalConstant::ShowGiftPanel, c.gift);
+    w.Seconds(3.5f);
+    EXPECT_FALSE(GlobalConstant::ShowGiftPanel);
 }
 
-INSTANTIATE_TEST_SUITE_P(Deliveries, GiftMarker,
-                         ::testing::Values(GiftCase{0, 8, false}, GiftCase{1, 8, false}, GiftCase{2, 8, true},
-                                           GiftCase{3, 8, false}, GiftCase{5, 8, true},
-                                           GiftCase{2, 3, false} /* the restart after the last */));
+INSTANTIATE_TEST_SUITE_P(Deliveries, GiftMarker, ::testing::Values(1, 2, 5, 7));
 
 TEST_F(LevelSequenceTest, AfterTheLastTemplateItRestartsFromTheFirstThreeSecondsLater) {
     PlayerPrefs::SetInt("LEVEL", 4);
