@@ -40,6 +40,21 @@ StoreItemDataPtr ReadItem(DataFile& data, const nlohmann::json& r, const std::st
     return d;
 }
 
+/// Fails the file unless the claimed indices run from 0 without a gap.
+bool NoIndexGap(DataFile& data, const std::map<int, std::string>& claimed, const char* list,
+                const char* indexField) {
+    if (claimed.empty()) return true;
+    for (int i = 0; i < claimed.rbegin()->first; ++i) {
+        if (!claimed.count(i)) {
+            data.Fail("", list,
+                      std::string("no record has ") + indexField + " " + std::to_string(i) +
+                          " although a higher index is used");
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<StoreCatalogue> LoadStoreCatalogue(const std::filesystem::path& file) {
@@ -108,15 +123,11 @@ std::optional<StoreCatalogue> LoadStoreCatalogue(const std::filesystem::path& fi
     if (!readList("vehicles", "vehicle", ItemType::Vehicle)) return std::nullopt;
     if (!readList("bags", "bag", ItemType::Bag)) return std::nullopt;
 
-    // The bag look is indexed by bag index; a gap would show an untextured bag.
-    for (std::size_t i = 0; i < catalogue.bagTextures.size(); ++i) {
-        if (!bagIndices.count(static_cast<int>(i))) {
-            data.Fail(
-                "", "bags",
-                "no record has bagManagerIndex " + std::to_string(i) + " although a higher index is used");
-            return std::nullopt;
-        }
-    }
+    // The roster holds one vehicle per record in index order, so an index past a gap names a roster entry
+    // that does not exist: buying that vehicle would charge and leave the old one ridden. The bag look is
+    // indexed by bag index; a gap there would show an untextured bag.
+    if (!NoIndexGap(data, rosterIndices, "vehicles", "vehicleManagerIndex")) return std::nullopt;
+    if (!NoIndexGap(data, bagIndices, "bags", "bagManagerIndex")) return std::nullopt;
     return catalogue;
 }
 

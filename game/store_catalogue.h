@@ -24,7 +24,7 @@ struct StoreCatalogue {
 
 /// Reads the store catalogue from `file` (a JSON object with "vehicles" and "bags" arrays). Returns
 /// nothing, with the file, record and field logged, when any record is malformed, a name is used twice,
-/// two records claim one roster or bag index, or the bag indices leave a gap.
+/// two records claim one roster or bag index, or the roster or bag indices leave a gap.
 std::optional<StoreCatalogue> LoadStoreCatalogue(const std::filesystem::path& file);
 
 /// Hands the catalogue to the store (records and name tables) and, when given, to the bag look (textures

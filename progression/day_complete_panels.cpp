@@ -73,6 +73,18 @@ void DayCompletePanels::UnlockVehicle(int vehicleNum) {
                              " is not unlocked");
         return;
     }
+    // The player paid for the gift with an ad: a catalogue smaller than the gift table gives its highest
+    // vehicle not owned yet (the last one when all are owned) rather than nothing.
+    const int count = store->GetVehicleCount();
+    if (vehicleNum >= count && count > 0) {
+        int given = count - 1;
+        while (given > 0 && store->IsVehicleOwned(given)) --given;
+        if (store->IsVehicleOwned(given)) given = count - 1;
+        platform::Log::Error("DayCompletePanels: the store has no vehicle " + std::to_string(vehicleNum) +
+                             " (" + std::to_string(count) + " vehicles); giving vehicle " +
+                             std::to_string(given) + " instead");
+        vehicleNum = given;
+    }
     if (store->UnlockVehicleByIndex(vehicleNum, true))
         platform::Debug::Log("unlocked " + std::to_string(vehicleNum) + " successfully!");
     else

@@ -31,7 +31,8 @@ public:
     /// Grants the gift of day `temprewardNum` and hides its panel; a day outside 1..7 grants and hides
     /// nothing.
     void UnlockReward();
-    /// Store vehicle `vehicleNum` owned, equipped and ridden in the roster.
+    /// Store vehicle `vehicleNum` owned, equipped and ridden in the roster. Past the end of the store's
+    /// list (logged) the highest vehicle not owned yet is given instead, or the last when all are owned.
     void UnlockVehicle(int vehicleNum);
     /// `newCash` through the coin pipeline (burst and count-up), without the reward panel.
     void AddExtraCash(int newCash);

@@ -1,6 +1,5 @@
 #include "progression/enhanced_store_manager.h"
 
-#include <climits>
 #include <string>
 #include <utility>
 
@@ -8,6 +7,7 @@
 #include "platform/engine.h"
 #include "platform/format.h"
 #include "platform/log.h"
+#include "platform/math.h"
 #include "progression/bag_manager.h"
 #include "core/global_constant.h"
 #include "progression/order_manager.h"
@@ -44,13 +44,14 @@ void EnhancedStoreManager::Start() {
     InitializeFromScriptableObjects();
     SetupUI();
     SetDefaultOwnedItems();
+    // Before loading: the load switches the roster and the bag look to the saved items, and without them
+    // the saved bag would not be shown.
+    if (!vehicleManager) vehicleManager = VehicleManager::instance;
+    if (!bagManager) bagManager = engine().FindObjectOfType<BagManager>();
     LoadPlayerData();
     UpdateMoneyDisplay();
     SetupErrorMessage();
     ValidatePredefinedUIItems();
-    // After loading, as the scene was authored: a load-time switch relies on the references set in the scene.
-    if (!vehicleManager) vehicleManager = VehicleManager::instance;
-    if (!bagManager) bagManager = engine().FindObjectOfType<BagManager>();
     UpdateOutlinePosition();
 }
 
@@ -99,6 +100,16 @@ void EnhancedStoreManager::LoadPlayerData() {
     LoadWallet();
     currentEquippedVehicle = platform::PlayerPrefs::GetString(kEquippedVehicleKey, "");
     currentEquippedBag = platform::PlayerPrefs::GetString(kEquippedBagKey, "");
+    // An item dropped from the catalogue by an update would leave nothing equipped while the roster rides
+    // on and the bag look shows a bag: take what they show, as when no item was saved.
+    for (auto [key, id] : {std::pair{kEquippedVehicleKey, &currentEquippedVehicle},
+                           std::pair{kEquippedBagKey, &currentEquippedBag}}) {
+        if (id->empty() || FindItem(*id)) continue;
+        platform::Log::Warning(
+            "EnhancedStoreManager: saved \"" + std::string(key) + "\" \"" + *id +
+            "\" is not in the catalogue; equipping the saved roster or bag position instead");
+        id->clear();
+    }
 
     const StoreItem* firstVehicle = vehicleItems.empty() ? nullptr : vehicleItems.front().get();
     const StoreItem* firstBag = bagItems.empty() ? nullptr : bagItems.front().get();
@@ -351,7 +362,7 @@ void EnhancedStoreManager::ChangeMoney(long long delta) {
     // save that over the player's real balance.
     if (!walletLoaded_) LoadWallet();
     long long next = static_cast<long long>(playerMoney) + delta;
-    playerMoney = next > INT_MAX ? INT_MAX : next < INT_MIN ? INT_MIN : static_cast<int>(next);
+    playerMoney = platform::SaturateToInt(next);
     UpdateMoneyDisplay();
     SavePlayerData();
     OnMoneyChanged.Invoke(playerMoney);

@@ -37,7 +37,7 @@ struct StoreItemData {
     PurchaseType purchaseType = PurchaseType::Money;
     bool canTry = false;  // offers the 30-second trial
     platform::Sprite itemSprite, congrats_itemSprite;
-    std::string engineSize = "150CC";
+    std::string engineSize = "150";  // the number only: the tile adds the unit
     int speed = 50, acceleration = 50, hold = 50;
     int insulation = 50, capacity = 50, hardness = 50;
     bool isDefaultOwned = false;
@@ -60,7 +60,7 @@ struct StoreItem {
     PurchaseType purchaseType = PurchaseType::Money;
     bool canTry = false;
     platform::Sprite itemSprite, congrats_itemSprite;
-    std::string engineSize = "150CC";
+    std::string engineSize = "150";  // the number only: the tile adds the unit
     ItemStats stats;
     ItemState currentState = ItemState::NotOwned;
     bool _isActionButtonEnabled = true;

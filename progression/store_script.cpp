@@ -15,7 +15,8 @@
 namespace courier {
 
 void StoreScript::OnEnable() {
-    if (cashText) cashText->text = std::to_string(platform::PlayerPrefs::GetInt(PrefsManager::cash, 0));
+    // Through the wallet's own reader: a fresh install holds the wallet's starting 100, not 0.
+    if (cashText) cashText->text = std::to_string(PrefsManager::GetCash());
 }
 
 void StoreScript::ShowCash() {

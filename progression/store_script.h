@@ -26,7 +26,7 @@ public:
     /// The saved video counter key of `pack`.
     static std::string VideoKey(int pack) { return kVideoKeyPrefix + std::to_string(pack); }
 
-    /// `cashText` shows the saved wallet "PlayerMoney" (read with default 0).
+    /// `cashText` shows the saved wallet "PlayerMoney" (100 on a fresh install, as the wallet reads it).
     void OnEnable() override;
 
     /// Asks for the "get_cash_100" rewarded ad; the reward pays 100 into the wallet through the coin

@@ -68,7 +68,7 @@ TEST_F(StoreCatalogueTest, ReadsEveryFieldWithDefaultsForTheAbsentOnes) {
     auto catalogue = LoadStoreCatalogue(Write(R"({
         "vehicles": [
             {"itemName": "Bicycle"},
-            {"itemName": "Racer", "vehicleType": "Motorcycle", "vehicleManagerIndex": 1, "price": 900,
+            {"itemName": "Racer", "vehicleType": "Motorcycle", "vehicleManagerIndex": 0, "price": 900,
              "purchaseType": "Ad", "canTry": true, "itemSprite": "racer", "congrats_itemSprite": "racer_big",
              "engineSize": "600", "speed": 90, "acceleration": 80, "hold": 0, "isDefaultOwned": true,
              "isActionButtonEnabled": false}],
@@ -82,12 +82,12 @@ TEST_F(StoreCatalogueTest, ReadsEveryFieldWithDefaultsForTheAbsentOnes) {
     EXPECT_EQ(bicycle.vehicleType(), VehicleType::Cycle);
     EXPECT_EQ(bicycle.price, 0);
     EXPECT_EQ(bicycle.purchaseType, PurchaseType::Money);
-    EXPECT_EQ(bicycle.engineSize, "150CC");
+    EXPECT_EQ(bicycle.engineSize, "150");
     EXPECT_EQ(bicycle.speed, 50);
     EXPECT_TRUE(bicycle.isActionButtonEnabled);
     const StoreItemData& racer = *catalogue->vehicles[1];
     EXPECT_EQ(racer.vehicleType(), VehicleType::Motorcycle);
-    EXPECT_EQ(racer.vehicleManagerIndex, 1);
+    EXPECT_EQ(racer.vehicleManagerIndex, 0);
     EXPECT_EQ(racer.price, 900);
     EXPECT_EQ(racer.purchaseType, PurchaseType::Ad);
     EXPECT_TRUE(racer.canTry);
@@ -144,6 +144,13 @@ TEST_F(StoreCatalogueTest, AMalformedCatalogueFailsAsAWholeNamingFileRecordAndFi
         // Past the list: the bag look would be sized for an index no record can fill.
         {"{" + bicycle + R"(, "bags": [{"itemName": "Bag", "bagManagerIndex": 1, "texture": "t"}]})",
          "bag record 0: field \"bagManagerIndex\": value 1 is out of range 0..0"},
+        // A vehicle past the gap would be bought without ever being ridden.
+        {R"({"vehicles": [{"itemName": "A", "vehicleManagerIndex": 0},)"
+         R"( {"itemName": "B", "vehicleManagerIndex": 2}, {"itemName": "C"}], )" +
+             bag + "}",
+         "field \"vehicles\": no record has vehicleManagerIndex 1 although a higher index is used"},
+        {R"({"vehicles": [{"itemName": "A"}, {"itemName": "B", "vehicleManagerIndex": 1}], )" + bag + "}",
+         "no record has vehicleManagerIndex 0"},
         {"{" + bicycle + R"(, "bags": [{"itemName": "Bag", "bagManagerIndex": -2, "texture": "t"}]})",
          "field \"bagManagerIndex\""},
         {R"({"vehicles": [], )" + bag + "}", "field \"vehicles\": holds no records"},

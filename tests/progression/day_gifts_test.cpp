@@ -297,15 +297,37 @@ TEST_F(DayGiftsTest, ADayOutsideOneToSevenGrantsAndHidesNothing) {
     EXPECT_EQ(store->currentEquippedVehicle, "Ride0");
 }
 
-TEST_F(DayGiftsTest, AGiftVehicleBeyondTheCatalogueUnlocksNothingButThePanelStillHides) {
-    Start(5);
-    platform::LogCapture log;
-    gifts->ActiveGiftPanel(3);
-    gifts->WatchVideoToUnlockReward(3);  // vehicle 7 of 5
-    EarnReward();
-    EXPECT_TRUE(log.Contains("Invalid vehicle index: 7. Valid range is 0 to 4"));
-    EXPECT_EQ(store->currentEquippedVehicle, "Ride0");
-    EXPECT_FALSE(Shown(3));
+// The player watched the ad: a catalogue smaller than the gift table must still give a vehicle.
+TEST_F(DayGiftsTest, AGiftVehicleBeyondASmallCatalogueGivesItsHighestVehicleNotOwnedYet) {
+    struct Case {
+        const char* what;
+        std::vector<int> owned;  // besides Ride0
+        int given;
+    } cases[] = {
+        {"none owned", {}, 4},
+        {"the last owned", {4}, 3},
+        {"all owned: the last is equipped", {1, 2, 3, 4}, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        seed.clear();
+        for (int i : c.owned) seed["Item_Ride" + std::to_string(i) + "_State"] = platform::PrefValue::Int(1);
+        Start(5);
+        platform::LogCapture log;
+        gifts->ActiveGiftPanel(3);
+        gifts->WatchVideoToUnlockReward(3);  // vehicle 7 of 5
+        EarnReward();
+        EXPECT_TRUE(log.Contains(
+            "the store has no vehicle 7 (5 vehicles); giving vehicle " + std::to_string(c.given) + " instead",
+            platform::LogLevel::Error));
+        const std::string ride = "Ride" + std::to_string(c.given);
+        EXPECT_EQ(StateOf(ride), ItemState::Equipped);
+        EXPECT_EQ(store->currentEquippedVehicle, ride);
+        EXPECT_EQ(roster->_currentVehicle, c.given);
+        EXPECT_EQ(world->SavedInt("Item_" + ride + "_State"), 2);
+        EXPECT_FALSE(Shown(3));
+        world.reset();
+    }
 }
 
 }  // namespace

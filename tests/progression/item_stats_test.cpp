@@ -47,7 +47,8 @@ TEST_F(ItemStatsTest, TotalsAreTheBasesPlusTheEquippedVehicleAndBag) {
 }
 
 TEST_F(ItemStatsTest, WithNothingEquippedOrNoStoreTheBasesStand) {
-    BuildWithStats({{"EquippedVehicle", Str("Rocket")}, {"CurrentBagIndex", Int(9)}});  // neither is an item
+    // The roster rides a vehicle the player does not own, and the bag index names no bag.
+    BuildWithStats({{"SelectedVehicle", Int(3)}, {"CurrentBagIndex", Int(9)}});
     EXPECT_EQ(stats->GetCarryCapacity(), 100);
     EXPECT_EQ(stats->CurrentSpeed(), 50);
     stats->storeManager = nullptr;

@@ -241,10 +241,10 @@ protected:
     StoreScript* panel = nullptr;
 };
 
-TEST_F(CashPanelTest, AFreshInstallShowsZeroWhileTheWalletHolds100) {
+TEST_F(CashPanelTest, AFreshInstallShowsTheWallets100) {
     Open();
     Build({3}, {50});
-    EXPECT_EQ(panel->cashText->text, "0");
+    EXPECT_EQ(panel->cashText->text, "100");
     EXPECT_EQ(PrefsManager::GetCash(), 100);
 }
 

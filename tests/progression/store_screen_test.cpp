@@ -245,6 +245,8 @@ TEST_F(StoreScreenTest, VehicleTilesShowRideStatsAndEngineSizeBagTilesShowBagSta
     EXPECT_EQ(moped.holdText->text, "65");
     EXPECT_EQ(moped.engineSizeText->text, "125 CC");
     EXPECT_TRUE(moped.engineSizeText->gameObject()->activeSelf());
+    // A record that leaves the engine size out shows the default with the unit once.
+    EXPECT_EQ(VehicleTile(0).engineSizeText->text, "150 CC");
 
     StoreItemUI& cool = BagTile(1);
     EXPECT_TRUE(cool.bagStatsPanel->activeSelf());

@@ -126,12 +126,12 @@ TEST_F(StoreTest, LoadingFollowsTheSavedStatesAndRepairsWhatCannotBe) {
          {"Bicycle"},
          {},
          ""},
-        {"an equipped id no mapping knows stays equipped with a warning",
+        {"an equipped id the catalogue no longer has gives way to the roster's vehicle",
          {{"EquippedVehicle", Str("Rocket")}},
          {},
+         {"Bicycle"},
          {},
-         {},
-         "No vehicle mapping found for store item: Rocket"},
+         "saved \"EquippedVehicle\" \"Rocket\" is not in the catalogue"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -147,11 +147,47 @@ TEST_F(StoreTest, LoadingFollowsTheSavedStatesAndRepairsWhatCannotBe) {
     }
 }
 
-TEST_F(StoreTest, AnUnknownEquippedIdIsSavedAgainAndNothingIsLost) {
-    Build({{"EquippedVehicle", Str("Rocket")}, {"Item_Van_State", Int(1)}});
+// An update may drop an item from the catalogue: the store must still agree with what the roster rides and
+// the bag look shows.
+TEST_F(StoreTest, AnEquippedIdTheCatalogueNoLongerHasGivesWayToWhatIsRiddenAndCarried) {
+    Build({{"EquippedVehicle", Str("Rocket")},
+           {"EquippedBag", Str("Crate")},
+           {"SelectedVehicle", Int(4)},
+           {"CurrentBagIndex", Int(1)},
+           {"Item_Van_State", Int(1)},
+           {"Item_Insulated Bag_State", Int(1)},
+           {"Item_Scooter_State", Int(1)}});
+    EXPECT_TRUE(quiet.Contains("\"EquippedVehicle\" \"Rocket\" is not in the catalogue",
+                               platform::LogLevel::Warning));
+    EXPECT_TRUE(
+        quiet.Contains("\"EquippedBag\" \"Crate\" is not in the catalogue", platform::LogLevel::Warning));
+    EXPECT_EQ(EquippedItems(ItemType::Vehicle), V{"Van"});
+    EXPECT_EQ(ActiveRosterObject(), "Van");
+    EXPECT_EQ(EquippedItems(ItemType::Bag), V{"Insulated Bag"});
+    EXPECT_EQ(bags->currentBag, 1);
     store->AddMoney(1);
-    EXPECT_EQ(world->SavedString("EquippedVehicle"), "Rocket");
-    EXPECT_EQ(world->SavedInt("Item_Van_State"), 1);
+    EXPECT_EQ(world->SavedString("EquippedVehicle"), "Van");
+    EXPECT_EQ(world->SavedString("EquippedBag"), "Insulated Bag");
+    EXPECT_EQ(world->SavedInt("Item_Scooter_State"), 1);  // nothing else is lost
+}
+
+// A scene that leaves the roster or the bag look unset relies on the store finding them; the saved items
+// must reach them at load, not only the later switches.
+TEST_F(StoreTest, UnsetRosterAndBagLookAreFoundBeforeTheSavedItemsAreSwitchedTo) {
+    Build({{"EquippedVehicle", Str("Scooter")},
+           {"EquippedBag", Str("Paper Bag")},
+           {"Item_Scooter_State", Int(2)},
+           {"Item_Paper Bag_State", Int(2)}},
+          [this] {
+              store->vehicleManager = nullptr;
+              store->bagManager = nullptr;
+          });
+    EXPECT_EQ(store->vehicleManager.get(), roster);
+    EXPECT_EQ(store->bagManager.get(), bags);
+    EXPECT_EQ(ActiveRosterObject(), "Scooter");
+    EXPECT_EQ(bags->currentBag, 2);
+    world->Seconds(1.1f);
+    EXPECT_EQ(BagTexture(), "bag_texture_2");
 }
 
 TEST_F(StoreTest, ASavedBagIndexOutsideTheListEquipsNoBagButStillAsksTheBagLook) {
