@@ -62,53 +62,16 @@ void CoinsGenerator::CreditWallet(int amount) {
     platform::PlayerPrefs::Save();
 }
 
-int CoinsGenerator::pendingPayments() const {
-    return static_cast<int>(
-        std::count_if(payments_.begin(), payments_.end(), [](const Payment& p) { return !p.credited; }));
-}
-
-CoinsGenerator::Payment* CoinsGenerator::Find(std::uint64_t id) {
-    auto it = std::find_if(payments_.begin(), payments_.end(), [id](const Payment& p) { return p.id == id; });
-    return it == payments_.end() ? nullptr : &*it;
-}
-
-void CoinsGenerator::Settle(std::uint64_t id) {
-    Payment* p = Find(id);
-    if (!p) return;
-    const bool due = !p->credited;
-    const int amount = p->amount;
-    // Forget it before crediting: the wallet's money event may start another payment.
-    std::erase_if(payments_, [id](const Payment& q) { return q.id == id; });
-    if (due) CreditWallet(amount);
-}
-
-void CoinsGenerator::CreditOutstanding(const char* why) {
-    // Collect first: a credit raises the money event, whose listeners may hand over a new payment.
-    std::vector<int> due;
-    for (Payment& p : payments_) {
-        if (p.credited) continue;
-        p.credited = true;
-        due.push_back(p.amount);
-    }
-    for (int amount : due) {
-        platform::Debug::Log(std::string("CoinsGenerator: ") + why + ", credited " + std::to_string(amount) +
-                             " before its count-up ended");
-        CreditWallet(amount);
-    }
-}
-
 void CoinsGenerator::OnDestroy() {
-    CreditOutstanding("destroyed");
-    payments_.clear();
+    payments_.CreditAndForgetAll("destroyed");
 }
 
 void CoinsGenerator::OnApplicationPause(bool paused) {
-    // A backgrounded app may be killed without another callback.
-    if (paused) CreditOutstanding("app paused");
+    if (paused) payments_.CreditOutstanding("app paused");
 }
 
 void CoinsGenerator::OnApplicationQuit() {
-    CreditOutstanding("quit");
+    payments_.CreditOutstanding("quit");
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -137,26 +100,25 @@ void CoinsGenerator::AnimateCashText(int amount, bool alreadyCredited) {
         platform::Log::Error("CoinsGenerator: refused a negative reward of " + std::to_string(amount));
         return;
     }
-    const std::uint64_t id = ++nextPayment_;
-    payments_.push_back(Payment{id, amount, alreadyCredited});
+    const PendingCredits::Id id = payments_.Add(amount, alreadyCredited);
     if (!StartAsync(CountUpAsync(id)).running()) {
         // Not awake yet or being destroyed: the count-up cannot run, the money must still arrive.
         platform::Log::Error("CoinsGenerator: count-up could not start; crediting " + std::to_string(amount) +
                              " at once");
-        Settle(id);
+        payments_.Settle(id);
     }
 }
 
-platform::Routine CoinsGenerator::CountUpAsync(std::uint64_t id) {
+platform::Routine CoinsGenerator::CountUpAsync(PendingCredits::Id id) {
     co_await platform::Delay{textTime};
-    Payment* p = Find(id);
+    const PendingCredits::Payment* p = payments_.Find(id);
     if (!p) co_return;
     const int amount = p->amount;
     // The label counts from the saved balance; when this payment is already in it, from before it.
     const int saved = PrefsManager::GetCash();
     const int start = p->credited ? platform::SaturatingAdd(saved, -amount) : saved;
     const int end = platform::SaturatingAdd(start, amount);
-    AnimateText(start, end, kCountUpSeconds, Cashtext, false, amount, [this, id] { Settle(id); });
+    AnimateText(start, end, kCountUpSeconds, Cashtext, false, amount, [this, id] { payments_.Settle(id); });
 }
 
 platform::TweenPtr CoinsGenerator::AnimateText(int startvalue, int EndValue, float Time,

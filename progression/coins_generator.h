@@ -10,6 +10,7 @@
 #include "platform/routine.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
+#include "progression/pending_credits.h"
 
 namespace platform {
 class Engine;
@@ -113,27 +114,15 @@ public:
 
     int cashBursts = 0;  // coin bursts played, for tests
     /// Payments handed over whose credit has not landed yet.
-    int pendingPayments() const;
+    int pendingPayments() const { return payments_.outstanding(); }
 
 private:
-    struct Payment {
-        std::uint64_t id;
-        int amount;
-        bool credited;  // already in the wallet; the count-up only shows it
-    };
-
-    platform::Routine CountUpAsync(std::uint64_t id);
+    platform::Routine CountUpAsync(PendingCredits::Id id);
     platform::Routine GenerateRoutine(const std::vector<IconTemplate>* icons, int count,
                                       platform::Ref<platform::GameObject> target);
     platform::Routine CashParticleActivationAsync();
-    Payment* Find(std::uint64_t id);
-    /// Credits payment `id` unless that already happened, then forgets it.
-    void Settle(std::uint64_t id);
-    /// Credits every payment not yet credited, keeping them so their count-ups still run.
-    void CreditOutstanding(const char* why);
 
-    std::vector<Payment> payments_;
-    std::uint64_t nextPayment_ = 0;
+    PendingCredits payments_{"CoinsGenerator", "its count-up ended"};
 };
 
 }  // namespace courier

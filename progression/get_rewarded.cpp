@@ -1,6 +1,6 @@
 #include "progression/get_rewarded.h"
 
-#include <algorithm>
+#include <optional>
 #include <string>
 
 #include "platform/log.h"
@@ -15,65 +15,36 @@ void GetRewarded::OnEnable() {
 }
 
 void GetRewarded::Pay(int amount) {
-    const std::uint64_t id = ++nextPayment_;
-    pending_.push_back(Payment{id, amount, false});
+    const PendingCredits::Id id = pending_.Add(amount);
     if (!StartAsync(PayAsync(id)).running()) {
         platform::Log::Error("GetRewarded: panel is being destroyed; crediting " + std::to_string(amount) +
                              " at once");
-        pending_.pop_back();
-        CoinsGenerator::CreditWallet(amount);
+        pending_.Settle(id);
     }
 }
 
 void GetRewarded::OnDestroy() {
     // The pipeline may be going down in the same teardown, so it cannot be trusted to finish a count-up.
-    auto left = std::move(pending_);
-    pending_.clear();
-    for (const Payment& p : left) {
-        if (p.credited) continue;
-        platform::Debug::Log("GetRewarded: panel destroyed; credited " + std::to_string(p.amount) +
-                             " at once");
-        CoinsGenerator::CreditWallet(p.amount);
-    }
+    pending_.CreditAndForgetAll("panel destroyed");
 }
 
 void GetRewarded::OnApplicationPause(bool paused) {
-    // A backgrounded app may be killed without another callback.
-    if (paused) CreditOutstanding("app paused");
+    if (paused) pending_.CreditOutstanding("app paused");
 }
 
 void GetRewarded::OnApplicationQuit() {
-    CreditOutstanding("quit");
+    pending_.CreditOutstanding("quit");
 }
 
-void GetRewarded::CreditOutstanding(const char* why) {
-    // Collect first: a credit raises the money event, whose listeners may start another payment.
-    std::vector<int> due;
-    for (Payment& p : pending_) {
-        if (p.credited) continue;
-        p.credited = true;
-        due.push_back(p.amount);
-    }
-    for (int amount : due) {
-        platform::Debug::Log(std::string("GetRewarded: ") + why + ", credited " + std::to_string(amount) +
-                             " before the hand-over");
-        CoinsGenerator::CreditWallet(amount);
-    }
-}
-
-platform::Routine GetRewarded::PayAsync(std::uint64_t id) {
+platform::Routine GetRewarded::PayAsync(PendingCredits::Id id) {
     co_await platform::Delay{cashActiveTime};
-    auto it = std::find_if(pending_.begin(), pending_.end(), [id](const Payment& p) { return p.id == id; });
-    if (it != pending_.end()) {
-        const int amount = it->amount;
-        const bool credited = it->credited;
-        pending_.erase(it);
+    if (std::optional<PendingCredits::Payment> p = pending_.Take(id)) {
         if (CoinsGenerator* coins = CoinsGenerator::instance.get()) {
-            coins->AddCash(amount, credited);
-        } else if (!credited) {
+            coins->AddCash(p->amount, p->credited);
+        } else if (!p->credited) {
             platform::Log::Error("GetRewarded: no coin pipeline in the scene; crediting " +
-                                 std::to_string(amount) + " without the count-up");
-            CoinsGenerator::CreditWallet(amount);
+                                 std::to_string(p->amount) + " without the count-up");
+            CoinsGenerator::CreditWallet(p->amount);
         }
     }
     co_await platform::Delay{paneloffTime};

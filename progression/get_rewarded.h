@@ -1,10 +1,8 @@
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
 #include "platform/object.h"
 #include "platform/routine.h"
+#include "progression/pending_credits.h"
 
 namespace courier {
 
@@ -31,20 +29,12 @@ public:
     void Pay(int amount);
 
     /// Payments taken from activations and not yet handed to the coin pipeline.
-    int pendingPayments() const { return static_cast<int>(pending_.size()); }
+    int pendingPayments() const { return pending_.count(); }
 
 private:
-    struct Payment {
-        std::uint64_t id;
-        int amount;
-        bool credited;  // already in the wallet; the hand-over only shows it
-    };
-    platform::Routine PayAsync(std::uint64_t id);
-    /// Credits every payment not yet credited, keeping them for their hand-over.
-    void CreditOutstanding(const char* why);
+    platform::Routine PayAsync(PendingCredits::Id id);
 
-    std::vector<Payment> pending_;
-    std::uint64_t nextPayment_ = 0;
+    PendingCredits pending_{"GetRewarded", "the hand-over"};
 };
 
 }  // namespace courier
