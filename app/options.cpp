@@ -24,6 +24,8 @@ std::string UsageText() {
            "  --fast           run frames as fast as possible on a simulated clock\n"
            "  --autoplay       play by itself: accept, pick up, walk, deliver, take the result\n"
            "  --deliveries N   with --autoplay, quit after N deliveries\n"
+           "  --monkey N       make N random touches, checking the game's invariants after every frame\n"
+           "  --seed S         with --monkey, the seed of the touches (default 1)\n"
            "  --help           show this text\n";
 }
 
@@ -31,6 +33,7 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
     Options o;
     o.dataDir = DefaultSaveFolder();
     o.assetsDir = DefaultDataFolder();
+    bool seedGiven = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](const char* what) -> const char* {
@@ -57,6 +60,25 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
                 return std::nullopt;
             }
             o.deliveries = static_cast<int>(n);
+        } else if (a == "--monkey" || a == "--seed") {
+            const bool monkey = a == "--monkey";
+            const char* v = value(monkey ? "a number of touches" : "a seed");
+            if (!v) return std::nullopt;
+            char* end = nullptr;
+            errno = 0;
+            long long n = std::strtoll(v, &end, 10);
+            const long long most = monkey ? 100000000LL : 4294967295LL;
+            if (!*v || *end || errno != 0 || n < (monkey ? 1 : 0) || n > most) {
+                error = a + ": '" + v + "' is not " +
+                        (monkey ? "a number of touches (1 to 100000000)" : "a seed (0 to 4294967295)");
+                return std::nullopt;
+            }
+            if (monkey) {
+                o.monkeyPresses = static_cast<int>(n);
+            } else {
+                o.seed = static_cast<std::uint32_t>(n);
+                seedGiven = true;
+            }
         } else if (a == "--data-dir" || a == "--assets") {
             const char* v = value("a folder");
             if (!v) return std::nullopt;
@@ -83,6 +105,14 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
     }
     if (o.deliveries > 0 && !o.autoplay) {
         error = "--deliveries needs --autoplay";
+        return std::nullopt;
+    }
+    if (seedGiven && o.monkeyPresses == 0) {
+        error = "--seed needs --monkey";
+        return std::nullopt;
+    }
+    if (o.monkeyPresses > 0 && o.autoplay) {
+        error = "--monkey and --autoplay both want the screen; choose one";
         return std::nullopt;
     }
     return o;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -15,6 +16,8 @@ struct Options {
     bool help = false;
     bool autoplay = false;  // play by itself through the same buttons and joystick a touch would use
     int deliveries = -1;    // with autoplay: stop after this many deliveries; negative: no limit
+    int monkeyPresses = 0;  // random touches to make, checking the game's invariants after each frame
+    std::uint32_t seed = 1;  // with the monkey: the random touches' seed
 };
 
 /// Parses argv. On a bad option or value returns nothing and writes the reason to `error`.

@@ -4,6 +4,7 @@
 #include <system_error>
 #include <thread>
 
+#include "app/monkey.h"
 #include "game/autoplay.h"
 #include "game/scenes.h"
 #include "game/transcript.h"
@@ -48,13 +49,16 @@ int RunGame(const Options& options, std::ostream& out) {
     platform::sdk::SdkRegistry::InstallFileBacked(options.dataDir, data->sdk);
     RegisterScenes(engine, std::make_shared<const GameData>(std::move(*data)));
 
-    Transcript transcript(out);
-    if (options.autoplay && PrefsManager::tutorialStatus() == 0) {
+    // The monkey's run would print screens by the hundred thousand; it prints what broke instead.
+    std::ostream nowhere(nullptr);
+    Transcript transcript(options.monkeyPresses > 0 ? nowhere : out);
+    if ((options.autoplay || options.monkeyPresses > 0) && PrefsManager::tutorialStatus() == 0) {
         // The first run's offers wait for the phone to be raised on a vehicle, which autoplay cannot ride
         // yet: it plays as a returning player and says so.
         transcript.Note(
             engine,
-            "autoplay: this save is on its first run; playing as a returning player (\"tutorial\" 1)");
+            std::string(options.autoplay ? "autoplay" : "monkey") +
+                ": this save is on its first run; playing as a returning player (\"tutorial\" 1)");
         PrefsManager::tutorialStatus(1);
     }
     engine.LoadSceneNow(kGameplayScene);
@@ -68,9 +72,12 @@ int RunGame(const Options& options, std::ostream& out) {
         player->note = [&transcript, &engine](const std::string& line) { transcript.Note(engine, line); };
     }
 
+    std::unique_ptr<Monkey> monkey = Monkey::For(options, engine, out);
+
     constexpr float kFrame = 1.0f / 60.0f;
     while (!done && !engine.quitRequested() &&
            (options.seconds < 0 || engine.unscaledTime() < options.seconds)) {
+        if (monkey) monkey->BeforeFrame();
         if (options.fast) {
             engine.StepFrame(kFrame);
         } else {
@@ -79,11 +86,12 @@ int RunGame(const Options& options, std::ostream& out) {
             std::this_thread::sleep_until(next);
         }
         transcript.Poll(engine);
+        if (monkey && !monkey->AfterFrame()) done = true;
     }
     engine.Quit();
     platform::sdk::SdkRegistry::Reset();
     out << "saved to " << (options.dataDir / "prefs.sqlite3").string() << "\n";
-    return 0;
+    return monkey && monkey->broken() ? Monkey::kBrokenExitCode : 0;
 }
 
 }  // namespace courier

@@ -1,7 +1,6 @@
 #include "game/autoplay.h"
 
-#include <cmath>
-
+#include "game/stick.h"
 #include "interface/ui_manager.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
@@ -14,7 +13,6 @@
 #include "progression/order_delivered_panel.h"
 #include "progression/order_manager.h"
 #include "progression/task_controller.h"
-#include "vehicles/camera_manager.h"
 
 namespace courier {
 
@@ -67,14 +65,8 @@ void AutoPlayer::WalkTowards(const Vec3& target, float stopDistance) {
         StopWalking();
         return;
     }
-    d = d.Normalized();
-    // The stick moves the walker relative to the camera's heading, as a thumb on the screen does.
-    float yaw = 0.0f;
-    if (CameraManager::instance && CameraManager::instance->playerCamera)
-        yaw = CameraManager::instance->playerCamera->yaw * 3.14159265f / 180.0f;
-    Vec3 forward{std::sin(yaw), 0, std::cos(yaw)};
-    Vec3 right{std::cos(yaw), 0, -std::sin(yaw)};
-    ui->joystick->SetInput(Vec3::Dot(d, right), Vec3::Dot(d, forward));
+    const Vec3 stick = StickToward(from, target);
+    ui->joystick->SetInput(stick.x, stick.y);
 }
 
 bool AutoPlayer::PressAndWait(GameObject* object, float seconds, const std::string& what) {

@@ -350,7 +350,7 @@ void UiManager::AddFuelOnCash() {
         SetActive(NoCashDialouge, true);
         return;
     }
-    wallet->DeductMoney(kRefillPrice);
+    wallet->DeductMoney(kRefillPrice, "fuel refill");
     if (SharedFuelManager::Instance) SharedFuelManager::Instance->AddFuel(kRefillAmount);
     HideLowFuelPanel();
     HideOutOffFuelDial();
@@ -367,7 +367,7 @@ void UiManager::AddStaminaOnCash() {
         SetActive(NoCashDialouge, true);
         return;
     }
-    wallet->DeductMoney(kRefillPrice);
+    wallet->DeductMoney(kRefillPrice, "stamina refill");
     if (SimpleCycleStamina::Instance) SimpleCycleStamina::Instance->AddStamina(kRefillAmount);
     HideLowFuelPanel();
     HideOutOffStaminaDial();

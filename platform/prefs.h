@@ -113,6 +113,11 @@ public:
     /// Removes every key; all the deletions are committed together by the next `Save()`.
     void DeleteAll();
 
+    /// Calls `visit(key, value)` for every key held now, in key order (tools that audit the save).
+    void ForEach(const std::function<void(const std::string& key, const PrefValue& value)>& visit) const {
+        for (const auto& [key, value] : values_) visit(key, value);
+    }
+
     /// True when something was written or deleted since the last successful `Save()`.
     bool dirty() const;
     /// Commits every pending change to the backend in one transaction. Returns true when the changes

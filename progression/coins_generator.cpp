@@ -14,6 +14,10 @@
 
 namespace courier {
 
+namespace {
+constexpr const char* kRewardRoad = "reward";
+}  // namespace
+
 // ---------------------------------------------------------------------------------------------------------
 // MoveCoins
 
@@ -52,14 +56,17 @@ void CoinsGenerator::CreditWallet(int amount) {
         return;
     }
     if (EnhancedStoreManager* store = EnhancedStoreManager::instance.get()) {
-        store->AddMoney(amount);
+        store->AddMoney(amount, kRewardRoad);
         return;
     }
     // Without a store the shown reward would vanish; the saved balance is what the next store loads.
     platform::Log::Error("CoinsGenerator: no store in the scene; " + std::to_string(amount) +
                          " credited to the saved balance");
+    const int before = PrefsManager::GetCash();
     PrefsManager::AddCash(amount);
     platform::PlayerPrefs::Save();
+    EnhancedStoreManager::OnMoneyMoved.Invoke(EnhancedStoreManager::MoneyMove{
+        static_cast<long long>(PrefsManager::GetCash()) - before, kRewardRoad});
 }
 
 void CoinsGenerator::OnDestroy() {

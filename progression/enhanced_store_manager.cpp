@@ -349,22 +349,24 @@ void EnhancedStoreManager::ResetAllItems() {
 // ---------------------------------------------------------------------------------------------------------
 // Wallet
 
-void EnhancedStoreManager::AddMoney(int amount) {
-    ChangeMoney(amount);
+void EnhancedStoreManager::AddMoney(int amount, std::string_view road) {
+    ChangeMoney(amount, road);
 }
 
-void EnhancedStoreManager::DeductMoney(int amount) {
-    ChangeMoney(-static_cast<long long>(amount));
+void EnhancedStoreManager::DeductMoney(int amount, std::string_view road) {
+    ChangeMoney(-static_cast<long long>(amount), road);
 }
 
-void EnhancedStoreManager::ChangeMoney(long long delta) {
+void EnhancedStoreManager::ChangeMoney(long long delta, std::string_view road) {
     // A credit that arrives before the store started would otherwise add to the constructed 45 and
     // save that over the player's real balance.
     if (!walletLoaded_) LoadWallet();
+    const int before = playerMoney;
     long long next = static_cast<long long>(playerMoney) + delta;
     playerMoney = platform::SaturateToInt(next);
     UpdateMoneyDisplay();
     SavePlayerData();
+    OnMoneyMoved.Invoke(MoneyMove{static_cast<long long>(playerMoney) - before, std::string(road)});
     OnMoneyChanged.Invoke(playerMoney);
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/event.h"
@@ -42,6 +43,14 @@ public:
     static inline platform::Ref<EnhancedStoreManager> instance;
     /// The new balance, after every wallet change and every money purchase.
     static inline platform::Event<int> OnMoneyChanged;
+    /// One change of the money balance and the road it came by: "reward" (the cash pipeline's credit),
+    /// "fuel refill", "stamina refill" or "store purchase"; `delta` is what the balance really moved.
+    /// An empty road is a caller that did not say who it pays for. The exerciser audits the wallet with it.
+    struct MoneyMove {
+        long long delta = 0;
+        std::string road;
+    };
+    static inline platform::Event<const MoneyMove&> OnMoneyMoved;
     static inline platform::Event<StoreItemPtr> OnItemPurchased;
     static inline platform::Event<StoreItemPtr> OnItemEquipped;
     static inline platform::Event<StoreItemPtr> OnItemTried;
@@ -147,10 +156,13 @@ public:
     void PlayEquipSound();
 
     // ---- wallet ----
-    /// wallet += amount (saturating at the int range), display, save everything, then `OnMoneyChanged`.
-    void AddMoney(int amount);
+    /// wallet += amount (saturating at the int range), display, save everything, then `OnMoneyMoved`
+    /// with `road` and `OnMoneyChanged`.
+    void AddMoney(int amount, std::string_view road = {});
     /// wallet -= amount, as `AddMoney`. Refuses nothing: callers check the balance first.
-    void DeductMoney(int amount);
+    void DeductMoney(int amount, std::string_view road = {});
+    /// True once the saved balance has replaced the constructed one.
+    bool walletLoaded() const { return walletLoaded_; }
     bool HasMoney(int amount) const { return playerMoney >= amount; }
     void UpdateMoneyDisplay();
 
@@ -209,7 +221,7 @@ private:
     /// Switches the roster to the equipped vehicle now, or once the player is off the ridden one.
     void SwitchVehicleWhenOff();
     platform::Routine SwitchVehicleWhenOffRoutine();
-    void ChangeMoney(long long delta);
+    void ChangeMoney(long long delta, std::string_view road);
     void LoadWallet();
     void EnforceOneEquipped(ItemType type);
     void ShowCongratulation(const StoreItemPtr& item);

@@ -64,6 +64,7 @@ bool EnhancedStoreManager::PurchaseItem(const std::string& itemId) {
     }
     StoreItemPtr item = FindItem(itemId);
     // A negative price is bad data; it must never pay the player.
+    const int before = playerMoney;
     if (!item->IsFree() && item->price > 0) playerMoney = platform::SaturatingAdd(playerMoney, -item->price);
 
     if (item->itemType == ItemType::Bag) {
@@ -88,6 +89,7 @@ bool EnhancedStoreManager::PurchaseItem(const std::string& itemId) {
     PopulateStoreUI();
     OnItemPurchased.Invoke(item);
     if (item->IsEquipped()) OnItemEquipped.Invoke(item);
+    OnMoneyMoved.Invoke(MoneyMove{static_cast<long long>(playerMoney) - before, "store purchase"});
     OnMoneyChanged.Invoke(playerMoney);
     PlayPurchaseSound();
     return true;

@@ -27,6 +27,11 @@ TEST(Options, GoodCommandLines) {
     EXPECT_EQ(o->deliveries, 3);
     EXPECT_LT(o->seconds, 0);  // no time limit unless asked
 
+    o = Parse({"--monkey", "20000", "--seed", "4294967295", "--fast"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->monkeyPresses, 20000);
+    EXPECT_EQ(o->seed, 4294967295u);
+
     o = Parse({"--help"}, error);
     ASSERT_TRUE(o);
     EXPECT_TRUE(o->help);
@@ -47,6 +52,12 @@ TEST(Options, BadCommandLinesAreRefusedWithAReason) {
         {{"--data-dir", ""}, "empty"},
         {{"--autoplay", "--deliveries", "0"}, "'0'"},
         {{"--deliveries", "2"}, "needs --autoplay"},
+        {{"--monkey", "0"}, "'0'"},
+        {{"--monkey", "1e3"}, "'1e3'"},
+        {{"--monkey", "10", "--seed", "-1"}, "'-1'"},
+        {{"--monkey", "10", "--seed", "4294967296"}, "'4294967296'"},
+        {{"--seed", "7"}, "needs --monkey"},
+        {{"--monkey", "10", "--autoplay"}, "choose one"},
     };
     for (const auto& c : cases) {
         std::string error;
