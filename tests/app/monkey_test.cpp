@@ -34,10 +34,9 @@ protected:
 
     void SetUp() override {
         GlobalConstant::ResetAll();
-        sdk = platform::sdk::SdkRegistry::InstallRecording(
-            platform::sdk::SdkSettings::Load(DefaultDataFolder() / "sdk_settings.json"));
         auto data = LoadGameData(DefaultDataFolder());
         ASSERT_TRUE(data);
+        sdk = platform::sdk::SdkRegistry::InstallRecording(data->sdk);
         RegisterScenes(w.e(), std::make_shared<const GameData>(std::move(*data)));
         w.e().LoadSceneNow(kGameplayScene);
         checks = std::make_unique<InvariantChecks>(w.e());
