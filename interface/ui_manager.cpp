@@ -94,12 +94,6 @@ void UiManager::ShowBanner() {
     if (MaxAdsManager::Insatance) MaxAdsManager::Insatance->ShowMaxBanner();
 }
 
-void UiManager::Update() {
-    // The go-home panel is shown and closed by scene bindings; seeing it closed arms its 120 payout for
-    // the next showing.
-    if (!GoToHomePanel || !GoToHomePanel->activeInHierarchy()) isOnly120CashTaken = false;
-}
-
 void UiManager::OnDisable() {
     EnhancedStoreManager::OnMoneyChanged.Remove(this);
 }

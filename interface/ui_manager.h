@@ -92,10 +92,6 @@ public:
     int storeCloseCount = 0;
     bool isPicking = false, isPickingAgain = false, isDroping = false, isTut2 = false, tut1 = false;
     bool EnterVehicleStatus = false;  // nothing reads it
-    /// The go-home 120 payout was taken during this showing of the go-home panel; cleared whenever the
-    /// panel is seen hidden, so the next showing pays again.
-    bool isOnly120CashTaken = false;
-
     static constexpr std::string_view kTempTaskNumberKey = "TempTaskNumber";
     static constexpr std::string_view kProgressFillKey = "ProgressFill";
 
@@ -103,7 +99,6 @@ public:
     void Awake() override;
     void OnEnable() override;
     void Start() override;
-    void Update() override;
     void OnDisable() override;
 
     void ActiveObjectsOnStart();
@@ -205,7 +200,7 @@ public:
     // ---- day end ----
     /// Black fade 1 s, white fade 2 s, the new-day panel 2 s, then the new day and its level (real time).
     void DayEndScene();
-    /// The go-home panel's plain payout: 120 once per showing of the panel.
+    /// The go-home panel's plain payout: 120, and the panel closes.
     void GetOnly120Cash();
     void WatchAdToDoubleCash();
 

@@ -448,11 +448,11 @@ platform::Routine UiManager::DayEndSceneAsync() {
 }
 
 void UiManager::GetOnly120Cash() {
-    // The panel stays up after this payout until the scene closes it; a second tap must not pay again.
-    if (isOnly120CashTaken) return;
-    isOnly120CashTaken = true;
+    // The panel goes with its payout, as after the doubled one: left up, its buttons would pay this day
+    // end again.
     GlobalConstant::CoinsToAdd = 120;
     UpdateCashPanel(120);
+    SetActive(GoToHomePanel, false);
     if (GameManager::instance) GameManager::instance->ActiveHomePoint();
 }
 

@@ -298,6 +298,8 @@ protected:
         storeClose->onClick.Add(hub, [this] { hub->CloseStore(); });
         only120 = With<platform::Button>("Only120", hub->GoToHomePanel);
         only120->onClick.Add(hub, [this] { hub->GetOnly120Cash(); });
+        doubleCash = With<platform::Button>("DoubleCash", hub->GoToHomePanel);
+        doubleCash->onClick.Add(hub, [this] { hub->WatchAdToDoubleCash(); });
         fuelOnCash = With<platform::Button>("FuelOnCash", hub->OutOffFuelDialouge);
         fuelOnCash->onClick.Add(hub, [this] { hub->AddFuelOnCash(); });
         staminaOnCash = With<platform::Button>("StaminaOnCash", hub->OutOffStamina);
@@ -412,6 +414,7 @@ protected:
     platform::Button* storeButton = nullptr;
     platform::Button* storeClose = nullptr;
     platform::Button* only120 = nullptr;
+    platform::Button* doubleCash = nullptr;
     platform::Button* fuelOnCash = nullptr;
     platform::Button* staminaOnCash = nullptr;
 };

@@ -624,7 +624,7 @@ TEST_F(HudTest, DayEndSequenceRunsOnRealTimeThenStartsTheNewDay) {
     EXPECT_TRUE(On(hub->startNewDayPanel)) << "scene data closes it";
 }
 
-TEST_F(HudTest, GoHomePlainPayoutPaysOncePerShowingOfThePanel) {
+TEST_F(HudTest, GoHomePlainPayoutClosesThePanelSoNeitherButtonPaysAgain) {
     Build({.tutorial = 1});
     hub->GoToHomePanel->SetActive(true);
     world->Step();
@@ -634,26 +634,20 @@ TEST_F(HudTest, GoHomePlainPayoutPaysOncePerShowingOfThePanel) {
     EXPECT_TRUE(On(hub->GetRewardedPanel));
     EXPECT_EQ(gameManager->activeHomePointCalls, 1);
     EXPECT_EQ(dayCycle->newDayCalls, 1);
-    EXPECT_TRUE(On(hub->GoToHomePanel)) << "the payout does not close the panel";
+    EXPECT_FALSE(On(hub->GoToHomePanel));
 
-    // Tapping again while the panel is still up pays nothing more, even across frames.
-    GlobalConstant::CoinsToAdd = 0;
-    hub->GetRewardedPanel->SetActive(false);
-    ASSERT_TRUE(only120->Press());
-    world->Frames(3);
-    ASSERT_TRUE(only120->Press());
+    // The same day end can be paid neither again nor doubled.
+    EXPECT_FALSE(only120->Press());
+    EXPECT_FALSE(doubleCash->Press());
+    EarnReward();
+    EXPECT_EQ(GlobalConstant::CoinsToAdd, 120);
     EXPECT_EQ(gameManager->activeHomePointCalls, 1);
-    EXPECT_EQ(GlobalConstant::CoinsToAdd, 0);
-    EXPECT_FALSE(On(hub->GetRewardedPanel));
+    EXPECT_EQ(AdjustTrackingManager::double_rewarded_cash_count, 0);
 
-    // Closed by the scene and shown again at the next day end: it pays again, once.
-    hub->GoToHomePanel->SetActive(false);
-    world->Step();
+    // Shown again at the next day end, it pays again.
     hub->GoToHomePanel->SetActive(true);
     ASSERT_TRUE(only120->Press());
-    ASSERT_TRUE(only120->Press());
     EXPECT_EQ(gameManager->activeHomePointCalls, 2);
-    EXPECT_EQ(GlobalConstant::CoinsToAdd, 120);
 }
 
 TEST_F(HudTest, DoubledPayoutAfterTheAdClosesThePanel) {
