@@ -60,6 +60,8 @@ public:
     virtual void PlayDrophandCustomerAnim() = 0;
     /// Shows the toast of `type` and hides it 1000 ms of real time later.
     virtual void ShowToast(ToastType type) = 0;
+    /// The first raise of the phone on the first run: the offer timer starts, then the tutorial moves on.
+    virtual void FirstPhoneRaise() = 0;
     /// The carrying controller's two notifications of an order's end.
     virtual void OrderDeliverSuccefully() = 0;
     virtual void OrderFailToDeliver() = 0;

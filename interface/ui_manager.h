@@ -180,6 +180,7 @@ public:
     void DeliverToCustomer();
     void OrderDeliverSuccefully() override;
     void OrderFailToDeliver() override;
+    void FirstPhoneRaise() override;
     void ResetTutorialValuesOnOrderFailed();
     void UpdateCashPanel(int cash) override;
     /// Turns the on-foot camera, over 0.5 s, toward the current drop point plus `offset` degrees.

@@ -292,6 +292,11 @@ void UiManager::OrderDeliverSuccefully() {
     OnTaskCompleted();  // also flushes the preference store
 }
 
+void UiManager::FirstPhoneRaise() {
+    if (_countdownTimer) _countdownTimer->StartTimer();
+    if (TutorialManager::instance) TutorialManager::instance->NextTutorial();
+}
+
 void UiManager::OrderFailToDeliver() {
     AdjustTrackingManager::failed_order_count += 1;
     AdjustTrackingManager::LevelFinished(PrefsManager::TaskNumber(), PrefsManager::CurrentDay());

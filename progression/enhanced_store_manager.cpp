@@ -3,7 +3,6 @@
 #include <string>
 #include <utility>
 
-#include "interface/sound_manager.h"
 #include "platform/engine.h"
 #include "platform/format.h"
 #include "platform/log.h"

@@ -9,6 +9,7 @@ namespace courier {
 
 void GameManager::Awake() {
     instance = this;
+    GameHub::instance = this;
 }
 
 void GameManager::Start() {

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/game_hub.h"
 #include "platform/event.h"
 #include "platform/object.h"
 
 namespace platform {
-class MinimapRoute;     // platform/minimap.h
 class MinimapRenderer;  // platform/minimap.h
 }  // namespace platform
 
@@ -14,7 +14,7 @@ class DayCompletePanels;
 
 /// The gameplay scene's reference hub. The progression work completes it (staged start, rain cycle,
 /// day and night materials, memory pressure).
-class GameManager : public platform::Behaviour {
+class GameManager : public GameHub {
 public:
     static inline platform::Ref<GameManager> instance;
     /// The day clock runs while it is set; outlives a scene load.
@@ -27,8 +27,6 @@ public:
     // Outline highlights: any behaviour switched with SetEnabled (the world work's highlight).
     platform::Ref<platform::Behaviour> _mobileOutline;
     platform::Ref<platform::Behaviour> _vehicleBagOutline;
-    bool headlightStatus = false;
-    platform::Ref<platform::MinimapRoute> routes;          // destination = current navigation target
     platform::Ref<platform::MinimapRenderer> minimapItem;  // highlights the target's map item
     platform::Ref<DayCompletePanels> day_completePanels;
     platform::Ref<platform::GameObject> _PlayerLine;  // guide line from the on-foot player

@@ -1,12 +1,12 @@
 #include "vehicles/vehicle_props.h"
 
-#include "progression/game_manager.h"
+#include "core/game_hub.h"
 
 namespace courier {
 
 void VehicleProps::HeadLightStatus(bool /*status*/) {
     if (!headLight) return;
-    headLight->SetActive(GameManager::instance && GameManager::instance->headlightStatus);
+    headLight->SetActive(GameHub::instance && GameHub::instance->headlightStatus);
 }
 
 }  // namespace courier

@@ -1,7 +1,7 @@
 #include "world/draw_map_path.h"
 
+#include "core/game_hub.h"
 #include "platform/minimap.h"
-#include "progression/game_manager.h"
 #include "vehicles/vehicle_manager.h"
 
 namespace courier {
@@ -12,9 +12,9 @@ void DrawMapPath::Awake() {
 
 void DrawMapPath::ResetTarget() {
     Target = VehicleManager::instance ? VehicleManager::instance->currentVehicle.get() : nullptr;
-    if (GameManager::instance && GameManager::instance->routes) {
+    if (GameHub::instance && GameHub::instance->routes) {
         platform::GameObject* target = Target.get();
-        GameManager::instance->routes->SetDestination(target ? &target->transform() : nullptr);
+        GameHub::instance->routes->SetDestination(target ? &target->transform() : nullptr);
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "interface/setting_controller.h"
+#include "core/haptics.h"
 #include "platform/log.h"
 #include "core/global_constant.h"
 #include "tests/support/world.h"
@@ -31,7 +31,7 @@ TEST_P(VibrationGateTest, PlaysOnlyWhenTheSavedSwitchIsExactlyOne) {
     const VibrationCase c = GetParam();
     World w;
     if (c.saved) platform::PlayerPrefs::SetFloat("VibrationKey", c.value);
-    SettingController::PlayVibration(HapticTypes::LightImpact);
+    Haptics::PlayVibration(HapticTypes::LightImpact);
     std::vector<HapticTypes> expected;
     if (c.plays) expected.push_back(HapticTypes::LightImpact);
     EXPECT_EQ(Haptics::vibrations, expected);

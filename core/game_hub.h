@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/object.h"
+
+namespace platform {
+class MinimapRoute;  // platform/minimap.h
+}  // namespace platform
+
+namespace courier {
+
+/// The gameplay hub's state that the vehicles and the route line read from below the order code: the
+/// headlight switch and the minimap route. The game manager (progression) is the one implementation and
+/// registers itself as `instance` when it wakes.
+class GameHub : public platform::Behaviour {
+public:
+    static inline platform::Ref<GameHub> instance;
+
+    bool headlightStatus = false;
+    platform::Ref<platform::MinimapRoute> routes;  // destination = current navigation target
+};
+
+}  // namespace courier
