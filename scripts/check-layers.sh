@@ -27,7 +27,7 @@ check() {  # check <folder> <layer whose rule applies>
     r=$(rank "$target")
     [ "$r" -lt 0 ] && continue  # not a layer folder (a system or third-party header)
     if [ "$r" -lt "$own" ]; then
-      echo "layer order: $file includes $target/, which sits above $layer/ (${line#*:})"
+      echo "layer order: $file includes $target/, which sits above $layer/ (${line#*:}); reach it through an event or a face in core/, or put the test with the layer it needs"
       bad=1
     fi
   done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"' "$dir" --include='*.h' --include='*.cpp' || true)

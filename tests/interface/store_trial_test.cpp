@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/progression/store_fixture.h"
+#include "tests/interface/store_fixture.h"
 
 namespace courier::store_test {
 namespace {

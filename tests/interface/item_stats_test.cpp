@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "progression/player_stats_manager.h"
-#include "tests/progression/store_fixture.h"
+#include "tests/interface/store_fixture.h"
 
 namespace courier::store_test {
 namespace {

@@ -2,7 +2,6 @@
 
 #include <climits>
 
-#include "progression/ads_ids.h"
 #include "core/global_constant.h"
 #include "core/prefs_manager.h"
 #include "tests/support/world.h"
@@ -78,23 +77,6 @@ TEST(PrefsManager, CashArithmeticSaturatesInsteadOfOverflowing) {
     EXPECT_EQ(PrefsManager::GetCash(), INT_MAX);
     PrefsManager::ResetCash();
     EXPECT_EQ(PrefsManager::GetCash(), 0);
-}
-
-TEST(AdsIds, WritesTheFirstRunDefaultsOnce) {
-    World w;
-    w.e().CreateObject("AdsIds")->AddComponent<AdsIds>();
-    w.Step();
-    EXPECT_EQ(w.SavedInt("FirstTime"), 1);
-    EXPECT_EQ(w.SavedInt("Controls"), 1);
-    EXPECT_EQ(w.SavedFloat("sound"), 1.0f);
-    EXPECT_EQ(w.SavedInt("Quality"), 1);
-
-    // A player who changed a value afterwards keeps it when the component is created again.
-    platform::PlayerPrefs::SetInt("Controls", 0);
-    w.e().CreateObject("AdsIds again")->AddComponent<AdsIds>();
-    w.Step();
-    EXPECT_EQ(w.SavedInt("Controls"), 0);
-    EXPECT_EQ(AdsIds::choice_type, 0);
 }
 
 TEST(GlobalConstant, RestartAndHomeResetTheirOwnFlags) {

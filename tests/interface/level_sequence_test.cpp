@@ -6,7 +6,7 @@
 #include "platform/log.h"
 #include "platform/sdk/sdk_registry.h"
 #include "core/prefs_manager.h"
-#include "tests/progression/level_fixture.h"
+#include "tests/interface/level_fixture.h"
 #include "vehicles/mobile_phone_pick_up.h"
 #include "vehicles/skin_manager.h"
 #include "vehicles/vehicle_manager.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/progression/characters_fixture.h"
+#include "tests/interface/characters_fixture.h"
 
 namespace courier::characters_test {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "platform/format.h"
 #include "platform/tween.h"
-#include "tests/progression/level_fixture.h"
+#include "tests/interface/level_fixture.h"
 
 namespace courier::level_test {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/log.h"
-#include "tests/progression/level_fixture.h"
+#include "tests/interface/level_fixture.h"
 
 namespace courier::level_test {
 namespace {
