@@ -1,8 +1,6 @@
 #include "app/run.h"
 
-#include <chrono>
 #include <system_error>
-#include <thread>
 
 #include "app/monkey.h"
 #include "game/autoplay.h"
@@ -11,10 +9,35 @@
 #include "platform/log.h"
 #include "platform/prefs_sqlite.h"
 #include "platform/sdk/sdk_registry.h"
+#include "platform/view.h"
 #include "core/global_constant.h"
 #include "core/prefs_manager.h"
 
 namespace courier {
+
+namespace {
+
+/// The run's frames as the transcript shows them; a monkey, when one is asked for, touches before each
+/// frame and checks the game after it is shown, ending the run when it is done or something broke.
+class RunView : public platform::View {
+public:
+    RunView(platform::View& screen, Monkey* monkey, bool& done) : screen_(screen), monkey_(monkey), done_(done) {}
+    void PollInput(platform::Engine& engine) override {
+        if (monkey_) monkey_->BeforeFrame();
+        screen_.PollInput(engine);
+    }
+    void Present(platform::Engine& engine) override {
+        screen_.Present(engine);
+        if (monkey_ && !monkey_->AfterFrame()) done_ = true;
+    }
+
+private:
+    platform::View& screen_;
+    Monkey* monkey_;
+    bool& done_;
+};
+
+}  // namespace
 
 int RunGame(const Options& options, std::ostream& out) {
     // The data first: a game refused for its data leaves no empty save folder behind.
@@ -62,7 +85,7 @@ int RunGame(const Options& options, std::ostream& out) {
         PrefsManager::tutorialStatus(1);
     }
     engine.LoadSceneNow(kGameplayScene);
-    transcript.WatchGameplay(engine);
+    static_cast<platform::View&>(transcript).Present(engine);
 
     bool done = false;
     if (options.autoplay) {
@@ -73,21 +96,11 @@ int RunGame(const Options& options, std::ostream& out) {
     }
 
     std::unique_ptr<Monkey> monkey = Monkey::For(options, engine, out);
-
-    constexpr float kFrame = 1.0f / 60.0f;
-    while (!done && !engine.quitRequested() &&
-           (options.seconds < 0 || engine.unscaledTime() < options.seconds)) {
-        if (monkey) monkey->BeforeFrame();
-        if (options.fast) {
-            engine.StepFrame(kFrame);
-        } else {
-            auto next = std::chrono::steady_clock::now() + std::chrono::microseconds(16667);
-            engine.Frame();
-            std::this_thread::sleep_until(next);
-        }
-        transcript.Poll(engine);
-        if (monkey && !monkey->AfterFrame()) done = true;
-    }
+    RunView runView(transcript, monkey.get(), done);
+    platform::RunFrames(
+        engine, runView,
+        [&] { return !done && (options.seconds < 0 || engine.unscaledTime() < options.seconds); },
+        options.fast);
     engine.Quit();
     platform::sdk::SdkRegistry::Reset();
     out << "saved to " << (options.dataDir / "prefs.sqlite3").string() << "\n";

@@ -24,7 +24,7 @@ std::string Stamp(platform::Engine& engine) {
 }
 }  // namespace
 
-void Transcript::Poll(platform::Engine& engine) {
+void Transcript::Present(platform::Engine& engine) {
     std::set<std::string> seen;
     for (const auto& object : engine.objects()) {
         if (!object->activeInHierarchy() || object->destroyRequested()) continue;

@@ -5,18 +5,19 @@
 #include <string>
 
 #include "platform/engine.h"
+#include "platform/view.h"
 
 namespace courier {
 
-/// Prints what a player would see change: every visible UI text, by its object path, when its content
-/// or visibility changes. The headless game's only screen.
-class Transcript {
+/// The headless view: prints what a player would see change, every visible UI text by its object path
+/// when its content or visibility changes, and full-screen ads coming and going. It takes no input (the
+/// autoplayer plays inside the game).
+class Transcript : public platform::View {
 public:
     explicit Transcript(std::ostream& out) : out_(out) {}
-    /// Reads the starting state of the gameplay scene's texts and prints it.
-    void WatchGameplay(platform::Engine& engine) { Poll(engine); }
-    /// Prints the texts that changed since the last poll.
-    void Poll(platform::Engine& engine);
+    void PollInput(platform::Engine&) override {}
+    /// Prints the texts that changed since the last present; the first prints every visible one.
+    void Present(platform::Engine& engine) override;
     /// Prints a line of its own (a note from the autoplayer, say), stamped with the game time.
     void Note(platform::Engine& engine, const std::string& line);
 
