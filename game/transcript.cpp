@@ -26,17 +26,17 @@ std::string Stamp(platform::Engine& engine) {
 
 void Transcript::Present(platform::Engine& engine) {
     std::set<std::string> seen;
-    for (const auto& object : engine.objects()) {
-        if (!object->activeInHierarchy() || object->destroyRequested()) continue;
-        auto* text = object->GetComponent<platform::Text>();
-        if (!text || !text->enabled || text->text.empty()) continue;
-        std::string path = PathOf(object.get());
+    engine.ForEachObject([&](platform::GameObject& object) {
+        if (!object.activeInHierarchy() || object.destroyRequested()) return;
+        auto* text = object.GetComponent<platform::Text>();
+        if (!text || !text->enabled || text->text.empty()) return;
+        std::string path = PathOf(&object);
         seen.insert(path);
         auto it = shown_.find(path);
-        if (it != shown_.end() && it->second == text->text) continue;
+        if (it != shown_.end() && it->second == text->text) return;
         out_ << Stamp(engine) << path << ": " << text->text << "\n";
         shown_[path] = text->text;
-    }
+    });
     // A full-screen ad covers the screen: say when one comes and goes.
     platform::sdk::AdNetwork* networks[2] = {&platform::sdk::SdkRegistry::primaryAds(),
                                              &platform::sdk::SdkRegistry::secondAds()};

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/assert.h"
 #include "platform/engine_internal.h"
 #include "platform/log.h"
 
@@ -51,10 +52,9 @@ Engine::~Engine() {
 }
 
 Engine& Engine::current() {
-    if (!g_current) {
-        std::fprintf(stderr, "fatal: no engine exists; create a platform::Engine first\n");
-        std::abort();
-    }
+    if (!g_current)
+        Assert::FailFatal("Engine::exists()", "no engine exists; create a platform::Engine first", __FILE__,
+                          __LINE__);
     return *g_current;
 }
 

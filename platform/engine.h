@@ -78,8 +78,12 @@ public:
     }
     /// Live objects, destroy-requested ones included until the flush.
     std::size_t objectCount() const { return objects_.size(); }
-    /// Every live object in creation order (for tools such as the transcript; do not keep the pointers).
-    const std::vector<std::shared_ptr<GameObject>>& objects() const { return objects_; }
+    /// Calls `f` on every live object in creation order (tools such as the transcript). `f` must not
+    /// create or destroy objects, and must not keep the references.
+    template <class F>
+    void ForEachObject(F&& f) const {
+        for (const auto& o : objects_) f(*o);
+    }
 
     /// Scene assembly: between BeginBuild and EndBuild (nestable), added components wait for EndBuild to
     /// get Awake and OnEnable, in execution order, so assembly can set their fields first.
@@ -153,32 +157,35 @@ public:
     /// destroyed; without one it runs for the engine's whole life, so it must not capture game objects.
     void AddStageHook(FrameStage stage, const Object* owner, std::function<void()> hook);
 
-    // ---- scheduler (used through Behaviour) ----
+    // ---- scheduler ----
+    /// Delayed calls not yet run, and routines and async tasks still running (diagnostics and tests).
+    std::size_t pendingCallCount() const;
+    std::size_t runningRoutineCount() const;
+    /// Cap on delayed calls and routine resumptions in one frame; past it the frame stops them with an
+    /// error, since only a runaway loop gets there.
+    std::size_t maxStepsPerFrame = 1'000'000;
+
+private:
+    // Lifecycle and scheduler plumbing. GameObject, Behaviour and routines reach it through
+    // EngineInternals (platform/engine_internal.h); game code never does.
+    friend struct EngineInternals;
     /// Plumbing of Behaviour::Invoke / InvokeRepeating / CancelInvoke / IsInvoking; see those.
     void ScheduleCall(Behaviour* owner, std::string method, float delay, float rate,
                       std::function<void()> call);
     void CancelCalls(const Behaviour* owner, std::string_view method, bool all);
     bool HasCalls(const Behaviour* owner, std::string_view method, bool all) const;
-    std::size_t pendingCallCount() const;
     /// Plumbing of Behaviour::StartCoroutine (`stopOnDisable`) and StartAsync; see those.
     Coroutine StartRoutine(Behaviour* owner, Routine routine, bool stopOnDisable);
     /// Runs `state` now up to its next wait; used when a routine starts or awaits a child.
     void RunRoutineNow(const std::shared_ptr<RoutineState>& state);
     void StopRoutine(const std::shared_ptr<RoutineState>& state);
     void StopRoutines(const Behaviour* owner, bool includeAsync);
-    std::size_t runningRoutineCount() const;
-    /// Cap on delayed calls and routine resumptions in one frame; past it the frame stops them with an
-    /// error, since only a runaway loop gets there.
-    std::size_t maxStepsPerFrame = 1'000'000;
-
-    // ---- lifecycle plumbing (used by GameObject / Behaviour) ----
-    /// Engine-internal: callbacks and bookkeeping when components are added, objects (de)activated or moved.
+    /// Callbacks and bookkeeping when components are added, objects (de)activated or moved.
     void OnComponentAttached(GameObject* object, Component* component);
     void RefreshSubtree(GameObject* object);
     void RefreshBehaviour(Behaviour* behaviour);
     void Reparented(GameObject* object);
 
-private:
     struct DelayedCall;
     struct StageHook {
         FrameStage stage;

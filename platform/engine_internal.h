@@ -6,10 +6,42 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "platform/engine.h"
 
 namespace platform {
+
+/// The lifecycle and scheduler plumbing of the engine, for GameObject, Behaviour and routines only.
+struct EngineInternals {
+    static void OnComponentAttached(Engine& e, GameObject* object, Component* component) {
+        e.OnComponentAttached(object, component);
+    }
+    static void RefreshSubtree(Engine& e, GameObject* object) { e.RefreshSubtree(object); }
+    static void RefreshBehaviour(Engine& e, Behaviour* behaviour) { e.RefreshBehaviour(behaviour); }
+    static void Reparented(Engine& e, GameObject* object) { e.Reparented(object); }
+    static void ScheduleCall(Engine& e, Behaviour* owner, std::string method, float delay, float rate,
+                             std::function<void()> call) {
+        e.ScheduleCall(owner, std::move(method), delay, rate, std::move(call));
+    }
+    static void CancelCalls(Engine& e, const Behaviour* owner, std::string_view method, bool all) {
+        e.CancelCalls(owner, method, all);
+    }
+    static bool HasCalls(const Engine& e, const Behaviour* owner, std::string_view method, bool all) {
+        return e.HasCalls(owner, method, all);
+    }
+    static Coroutine StartRoutine(Engine& e, Behaviour* owner, Routine routine, bool stopOnDisable) {
+        return e.StartRoutine(owner, std::move(routine), stopOnDisable);
+    }
+    static void RunRoutineNow(Engine& e, const std::shared_ptr<RoutineState>& state) {
+        e.RunRoutineNow(state);
+    }
+    static void StopRoutine(Engine& e, const std::shared_ptr<RoutineState>& state) { e.StopRoutine(state); }
+    static void StopRoutines(Engine& e, const Behaviour* owner, bool includeAsync) {
+        e.StopRoutines(owner, includeAsync);
+    }
+};
 
 /// One delayed or repeating call, owned by the engine's scheduler heap.
 struct Engine::DelayedCall {

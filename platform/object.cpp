@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/engine.h"
+#include "platform/engine_internal.h"
 #include "platform/log.h"
 
 namespace platform {
@@ -37,7 +38,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
     }
-    owner_->engine().Reparented(owner_);
+    EngineInternals::Reparented(owner_->engine(), owner_);
 }
 
 Transform* Transform::GetChild(int index) const {
@@ -132,44 +133,44 @@ Engine& Component::engine() const {
 void Behaviour::SetEnabled(bool value) {
     if (enabled_ == value) return;
     enabled_ = value;
-    engine().RefreshBehaviour(this);
+    EngineInternals::RefreshBehaviour(engine(), this);
 }
 
 Coroutine Behaviour::StartCoroutine(Routine routine) {
-    return engine().StartRoutine(this, std::move(routine), true);
+    return EngineInternals::StartRoutine(engine(), this, std::move(routine), true);
 }
 
 Coroutine Behaviour::StartAsync(Routine routine) {
-    return engine().StartRoutine(this, std::move(routine), false);
+    return EngineInternals::StartRoutine(engine(), this, std::move(routine), false);
 }
 
 void Behaviour::StopCoroutine(const Coroutine& routine) {
-    if (auto s = routine.lock(); s && s->owner == this) engine().StopRoutine(s);
+    if (auto s = routine.lock(); s && s->owner == this) EngineInternals::StopRoutine(engine(), s);
 }
 
 void Behaviour::StopAllCoroutines() {
-    engine().StopRoutines(this, false);
+    EngineInternals::StopRoutines(engine(), this, false);
 }
 
 void Behaviour::Invoke(std::string method, float delay, std::function<void()> call) {
-    engine().ScheduleCall(this, std::move(method), delay, -1.0f, std::move(call));
+    EngineInternals::ScheduleCall(engine(), this, std::move(method), delay, -1.0f, std::move(call));
 }
 
 void Behaviour::InvokeRepeating(std::string method, float delay, float rate, std::function<void()> call) {
-    engine().ScheduleCall(this, std::move(method), delay, rate, std::move(call));
+    EngineInternals::ScheduleCall(engine(), this, std::move(method), delay, rate, std::move(call));
 }
 
 void Behaviour::CancelInvoke() {
-    engine().CancelCalls(this, {}, true);
+    EngineInternals::CancelCalls(engine(), this, {}, true);
 }
 void Behaviour::CancelInvoke(std::string_view method) {
-    engine().CancelCalls(this, method, false);
+    EngineInternals::CancelCalls(engine(), this, method, false);
 }
 bool Behaviour::IsInvoking() const {
-    return engine().HasCalls(this, {}, true);
+    return EngineInternals::HasCalls(engine(), this, {}, true);
 }
 bool Behaviour::IsInvoking(std::string_view method) const {
-    return engine().HasCalls(this, method, false);
+    return EngineInternals::HasCalls(engine(), this, method, false);
 }
 
 // ---- GameObject ----
@@ -181,14 +182,14 @@ GameObject* GameObject::Create(std::string objectName, GameObject* parent) {
 void GameObject::SetActive(bool value) {
     if (activeSelf_ == value) return;
     activeSelf_ = value;
-    engine_->RefreshSubtree(this);
+    EngineInternals::RefreshSubtree(*engine_, this);
 }
 
 void GameObject::Attach(std::shared_ptr<Component> component) {
     Component* raw = component.get();
     raw->gameObject_ = this;
     components_.push_back(std::move(component));
-    engine_->OnComponentAttached(this, raw);
+    EngineInternals::OnComponentAttached(*engine_, this, raw);
 }
 
 }  // namespace platform

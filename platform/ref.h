@@ -4,6 +4,8 @@
 #include <memory>
 #include <type_traits>
 
+#include "platform/assert.h"
+
 namespace platform {
 
 /// Base of everything the engine owns and that others may point at (game objects and components).
@@ -18,7 +20,9 @@ public:
 
 /// A weak handle to an engine object. It reads as null once the object has been destroyed (after the
 /// end-of-frame flush), so game code checks it like the engine's own references and never dangles.
-/// The raw pointer it hands out is lent for the length of one call only.
+/// The raw pointer it hands out is lent for the length of one call only, and only through `get()`: the
+/// handle never turns into a plain pointer by itself. `->` and `*` on a handle that reads null (never
+/// set, or its object destroyed) are a broken contract and go to the assert handler; check it first.
 template <class T>
 class Ref {
 public:
@@ -32,10 +36,9 @@ public:
 
     /// The object, or null when none was set or it has been destroyed.
     T* get() const { return token_.expired() ? nullptr : ptr_; }
-    T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
+    T* operator->() const { return Checked(); }
+    T& operator*() const { return *Checked(); }
     explicit operator bool() const { return get() != nullptr; }
-    operator T*() const { return get(); }
 
     bool operator==(const Ref& o) const { return get() == o.get(); }
     bool operator==(std::nullptr_t) const { return get() == nullptr; }
@@ -55,6 +58,16 @@ public:
     }
 
 private:
+    T* Checked() const {
+        if (T* p = get()) return p;
+        if (ptr_)
+            Assert::FailFatal("ref.get() != nullptr",
+                              "dereferenced a Ref whose object has been destroyed (or whose engine is gone)",
+                              __FILE__, __LINE__);
+        Assert::FailFatal("ref.get() != nullptr", "dereferenced an empty Ref (never set, or set to null)",
+                          __FILE__, __LINE__);
+    }
+
     std::weak_ptr<const Object> token_;
     T* ptr_ = nullptr;
 };

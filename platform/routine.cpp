@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/engine.h"
+#include "platform/engine_internal.h"
 #include "platform/log.h"
 
 namespace platform {
@@ -50,7 +51,7 @@ bool Routine::await_suspend(Handle parent) {
     child->parent = p->weak_from_this();
     p->wait = RoutineWait{RoutineWait::Kind::Child, 0, 0, {}, child};
     Engine& e = Engine::current();
-    e.RunRoutineNow(child);
+    EngineInternals::RunRoutineNow(e, child);
     // The child may have stopped us (StopAllCoroutines); a stopped routine must not run past this await.
     return !child->finished || p->finished;
 }

@@ -432,9 +432,9 @@ TEST_F(StoreScreenTest, EachTabShowsItsPanelAndGreenPictureOnly) {
         const char *bikePic, *bagPic, *cashPic;
     };
     const Row rows[] = {
-        {store->bagTabButton, false, true, false, "BikeGrey", "BagGreen", "CashGrey"},
-        {store->cashTabButton, false, false, true, "BikeGrey", "BagGrey", "CashGreen"},
-        {store->vehicleTabButton, true, false, false, "BikeGreen", "BagGrey", "CashGrey"},
+        {store->bagTabButton.get(), false, true, false, "BikeGrey", "BagGreen", "CashGrey"},
+        {store->cashTabButton.get(), false, false, true, "BikeGrey", "BagGrey", "CashGreen"},
+        {store->vehicleTabButton.get(), true, false, false, "BikeGreen", "BagGrey", "CashGrey"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.tab->gameObject()->name);
@@ -530,7 +530,7 @@ TEST_F(StoreScreenTest, TheScreenReusesTheHudsStorePanel) {
 
 TEST_F(StoreScreenTest, ATileBeyondTheCatalogueIsHidden) {
     Build([this](EnhancedStoreManager& s) {
-        GameObject* extra = MakeStoreTile(w.e(), s.vehicleContainer);
+        GameObject* extra = MakeStoreTile(w.e(), s.vehicleContainer.get());
         s.predefinedVehicleStoreItems.emplace_back(extra->GetComponent<StoreItemUI>());
     });
     ASSERT_EQ(store->predefinedVehicleStoreItems.size(), 6u);
@@ -695,14 +695,14 @@ TEST_F(StoreNoticeTest, ANoticeStaysThreeSecondsThenFadesOverHalfASecondAndGoes)
     platform::Ref<GameObject> notice = Notices().at(0);
     w.Seconds(2.95f);
     ASSERT_TRUE(notice);
-    EXPECT_FLOAT_EQ(Group(notice).alpha, 1.0f);
+    EXPECT_FLOAT_EQ(Group(notice.get()).alpha, 1.0f);
     w.Seconds(0.3f);  // 0.25 s into the fade
     ASSERT_TRUE(notice);
-    EXPECT_GT(Group(notice).alpha, 0.35f);
-    EXPECT_LT(Group(notice).alpha, 0.65f);
+    EXPECT_GT(Group(notice.get()).alpha, 0.35f);
+    EXPECT_LT(Group(notice.get()).alpha, 0.65f);
     w.Seconds(0.25f);  // the fade has reached its end
     if (notice) {
-        EXPECT_FLOAT_EQ(Group(notice).alpha, 0.0f);
+        EXPECT_FLOAT_EQ(Group(notice.get()).alpha, 0.0f);
     }
     w.Frames(2);
     EXPECT_FALSE(notice);
@@ -714,14 +714,14 @@ TEST_F(StoreNoticeTest, ANoticeIsDestroyedOnTheFrameAfterItsFadeEnds) {
     platform::Ref<GameObject> notice = Notices().at(0);
     w.Frames(29, 0.1f);
     ASSERT_TRUE(notice);
-    EXPECT_FLOAT_EQ(Group(notice).alpha, 1.0f);
+    EXPECT_FLOAT_EQ(Group(notice.get()).alpha, 1.0f);
     // Frames of 0.25 s: the fade reads 0.5, then 0 on the next frame, and the notice goes one frame later.
     w.Step(0.25f);
     ASSERT_TRUE(notice);
-    EXPECT_FLOAT_EQ(Group(notice).alpha, 0.5f);
+    EXPECT_FLOAT_EQ(Group(notice.get()).alpha, 0.5f);
     w.Step(0.25f);
     ASSERT_TRUE(notice);
-    EXPECT_FLOAT_EQ(Group(notice).alpha, 0.0f);
+    EXPECT_FLOAT_EQ(Group(notice.get()).alpha, 0.0f);
     w.Step(0.25f);
     EXPECT_FALSE(notice);
 }
@@ -746,7 +746,7 @@ TEST_F(StoreNoticeTest, APausedGameHoldsTheNotices) {
     w.e().SetTimeScale(0);
     w.Seconds(10.0f);
     ASSERT_TRUE(notice);
-    EXPECT_FLOAT_EQ(Group(notice).alpha, 1.0f);
+    EXPECT_FLOAT_EQ(Group(notice.get()).alpha, 1.0f);
 }
 
 TEST_F(StoreNoticeTest, ANoticeRemovedByTheSceneEndsItsFadeQuietly) {

@@ -274,8 +274,8 @@ protected:
                                &UiManager::DropOffHandforCustomer, &UiManager::energyParticles})
             (hub->*hand)->AddComponent<platform::Animator>();
 
-        hub->_DeclineBtn = With<platform::Button>("DeclineBtn", hub->_OrderDetailCanvas);
-        acceptBtn = With<platform::Button>("AcceptBtn", hub->_OrderDetailCanvas);
+        hub->_DeclineBtn = With<platform::Button>("DeclineBtn", hub->_OrderDetailCanvas.get());
+        acceptBtn = With<platform::Button>("AcceptBtn", hub->_OrderDetailCanvas.get());
         acceptBtn->onClick.Add(hub, [this] { hub->AcceptOrder(); });
         hub->_DeclineBtn->onClick.Add(hub, [this] { hub->DeclineOrder(); });
         hub->mobileButton = With<platform::Button>("MobileButton");
@@ -284,25 +284,25 @@ protected:
         hub->mobile_anim = hub->mobileButton->gameObject()->AddComponent<platform::TweenAnimation>();
         hub->cameraButton = With<platform::Button>("CameraButton");
         hub->cameraButton->interactable = false;
-        hub->joystick = With<platform::Joystick>("Joystick", hub->playerControls);
+        hub->joystick = With<platform::Joystick>("Joystick", hub->playerControls.get());
 
-        pickUpBtn = With<platform::Button>("PickUpButton", hub->PickUpHand);
+        pickUpBtn = With<platform::Button>("PickUpButton", hub->PickUpHand.get());
         pickUpBtn->onClick.Add(hub, [this] { hub->PickUpItem(); });
-        dropBtn = With<platform::Button>("DropButton", hub->DropOffHand);
+        dropBtn = With<platform::Button>("DropButton", hub->DropOffHand.get());
         dropBtn->onClick.Add(hub, [this] { hub->DropItemInBag(); });
-        deliverBtn = With<platform::Button>("DeliverButton", hub->DropOffHandforCustomer);
+        deliverBtn = With<platform::Button>("DeliverButton", hub->DropOffHandforCustomer.get());
         deliverBtn->onClick.Add(hub, [this] { hub->DeliverToCustomer(); });
         storeButton = hub->storeBtn->AddComponent<platform::Button>();
         storeButton->onClick.Add(hub, [this] { hub->OpenStore(); });
-        storeClose = With<platform::Button>("StoreClose", hub->storepanel);
+        storeClose = With<platform::Button>("StoreClose", hub->storepanel.get());
         storeClose->onClick.Add(hub, [this] { hub->CloseStore(); });
-        only120 = With<platform::Button>("Only120", hub->GoToHomePanel);
+        only120 = With<platform::Button>("Only120", hub->GoToHomePanel.get());
         only120->onClick.Add(hub, [this] { hub->GetOnly120Cash(); });
-        doubleCash = With<platform::Button>("DoubleCash", hub->GoToHomePanel);
+        doubleCash = With<platform::Button>("DoubleCash", hub->GoToHomePanel.get());
         doubleCash->onClick.Add(hub, [this] { hub->WatchAdToDoubleCash(); });
-        fuelOnCash = With<platform::Button>("FuelOnCash", hub->OutOffFuelDialouge);
+        fuelOnCash = With<platform::Button>("FuelOnCash", hub->OutOffFuelDialouge.get());
         fuelOnCash->onClick.Add(hub, [this] { hub->AddFuelOnCash(); });
-        staminaOnCash = With<platform::Button>("StaminaOnCash", hub->OutOffStamina);
+        staminaOnCash = With<platform::Button>("StaminaOnCash", hub->OutOffStamina.get());
         staminaOnCash->onClick.Add(hub, [this] { hub->AddStaminaOnCash(); });
 
         for (TextRef text : std::initializer_list<TextRef>{&UiManager::OrderText, &UiManager::waitingText_mobile, &UiManager::moneyText,

@@ -233,8 +233,9 @@ protected:
     /// Live objects whose name starts with "Level_" (built templates).
     std::vector<std::string> LiveLevelNames() const {
         std::vector<std::string> names;
-        for (auto& o : w.engine->objects())
-            if (!o->destroyRequested() && o->name.rfind("Level_", 0) == 0) names.push_back(o->name);
+        w.engine->ForEachObject([&](const GameObject& o) {
+            if (!o.destroyRequested() && o.name.rfind("Level_", 0) == 0) names.push_back(o.name);
+        });
         return names;
     }
     std::string OrderText() const { return ui && ui->OrderText ? ui->OrderText->text : std::string(); }

@@ -210,11 +210,8 @@ TEST_F(RefTest, ReadsTheObjectUntilItsDestructionIsFlushed) {
     world.Step();
     EXPECT_EQ(component.get(), nullptr);
     EXPECT_EQ(component, nullptr);
-    EXPECT_EQ(component.operator->(), nullptr);
     EXPECT_FALSE(object);
     EXPECT_FALSE(base);
-    Listener* raw = component;  // the implicit conversion reads null as well
-    EXPECT_EQ(raw, nullptr);
 }
 
 TEST_F(RefTest, ComponentRefFollowsTheComponentNotTheObject) {

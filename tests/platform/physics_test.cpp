@@ -428,7 +428,7 @@ TEST_F(PhysicsTest, WorldIsMadeOnDemandAndOutlivesSceneLoads) {
     Step();
     EXPECT_EQ(log.Count("Zone", "enter", "Visitor"), 1);
     int holders = 0;
-    for (auto& o : world.e().objects()) holders += o->name == "[Physics]";
+    world.e().ForEachObject([&](const GameObject& o) { holders += o.name == "[Physics]"; });
     EXPECT_EQ(holders, 1);
 }
 
