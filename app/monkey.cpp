@@ -85,11 +85,11 @@ std::vector<std::string> InvariantChecks::Check() {
 
 void InvariantChecks::CheckLevels(std::vector<std::string>& broken) const {
     std::vector<std::string> live;
-    for (const auto& object : engine_.objects()) {
-        if (object->destroyRequested()) continue;
-        if (const Level* level = object->GetComponent<Level>(); level && !level->isCompleted)
-            live.push_back(PathOf(object.get()));
-    }
+    engine_.ForEachObject([&](const platform::GameObject& object) {
+        if (object.destroyRequested()) return;
+        if (const Level* level = object.GetComponent<Level>(); level && !level->isCompleted)
+            live.push_back(PathOf(&object));
+    });
     if (live.size() <= 1) return;
     std::string names;
     for (const std::string& name : live) names += (names.empty() ? "" : ", ") + name;
@@ -198,9 +198,10 @@ void Monkey::Touch() {
 
 bool Monkey::TapRandomButton() {
     std::vector<platform::Button*> reachable;
-    for (const auto& object : engine_.objects())
-        for (platform::Button* button : object->GetComponents<platform::Button>())
+    engine_.ForEachObject([&](const platform::GameObject& object) {
+        for (platform::Button* button : object.GetComponents<platform::Button>())
             if (button->IsReachable()) reachable.push_back(button);
+    });
     if (reachable.empty()) return false;
     platform::Button* button = reachable[static_cast<std::size_t>(Uniform(0, static_cast<int>(reachable.size()) - 1))];
     Remember("tap " + PathOf(button->gameObject()));
