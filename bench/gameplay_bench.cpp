@@ -73,11 +73,12 @@ public:
     explicit BareBulletScene(platform::Engine& e)
         : dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &solver_, &config_) {
         world_.setGravity(btVector3(0, -9.81f, 0));
-        for (auto& object : e.objects())
-            for (auto& c : object->components())
+        e.ForEachObject([this](const platform::GameObject& object) {
+            for (auto& c : object.components())
                 if (auto* collider = dynamic_cast<platform::Collider*>(c.get());
                     collider && collider->isActiveAndEnabled())
                     Add(*collider);
+        });
     }
     ~BareBulletScene() {
         for (auto& o : objects_) world_.removeCollisionObject(o.get());
