@@ -2,6 +2,7 @@
 
 #include "platform/event.h"
 #include "platform/object.h"
+#include "vehicles/capped_meter.h"
 
 namespace courier {
 
@@ -11,16 +12,17 @@ class SharedFuelManager : public platform::Behaviour {
 public:
     static inline platform::Ref<SharedFuelManager> Instance;
 
-    float maxFuel = 500.0f;
-    float currentFuel = 500.0f;
-    bool infiniteFuel = false;
+    CappedMeter tank{500.0f};
+    float& maxFuel = tank.max;
+    float& currentFuel = tank.current;
+    bool& infiniteFuel = tank.infinite;
     /// (current, max) after a change.
-    platform::Event<float, float> OnFuelChanged;
+    platform::Event<float, float>& OnFuelChanged = tank.changed;
 
     void Awake() override;
 
     /// Adds up to capacity and returns the amount added; zero or less adds nothing and returns 0.
-    float AddFuel(float amount);
+    float AddFuel(float amount) { return tank.Add(amount); }
 };
 
 }  // namespace courier

@@ -2,6 +2,7 @@
 
 #include "platform/event.h"
 #include "platform/object.h"
+#include "vehicles/capped_meter.h"
 
 namespace courier {
 
@@ -11,16 +12,17 @@ class SimpleCycleStamina : public platform::Behaviour {
 public:
     static inline platform::Ref<SimpleCycleStamina> Instance;
 
-    float maxStamina = 100.0f;
-    float currentStamina = 100.0f;
-    bool infiniteStamina = false;
+    CappedMeter stamina{100.0f};
+    float& maxStamina = stamina.max;
+    float& currentStamina = stamina.current;
+    bool& infiniteStamina = stamina.infinite;
     /// (current, max) after a change.
-    platform::Event<float, float> OnStaminaChanged;
+    platform::Event<float, float>& OnStaminaChanged = stamina.changed;
 
     void Awake() override;
 
     /// Adds up to the maximum and returns the amount added; zero or less adds nothing and returns 0.
-    float AddStamina(float amount);
+    float AddStamina(float amount) { return stamina.Add(amount); }
 };
 
 }  // namespace courier
