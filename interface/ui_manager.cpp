@@ -24,9 +24,7 @@ using platform::Ref;
 
 namespace {
 
-void SetActive(const Ref<GameObject>& object, bool on) {
-    if (object) object->SetActive(on);
-}
+using platform::SetActive;
 
 void SetAnimatorEnabled(const Ref<GameObject>& object, bool on) {
     if (!object) return;

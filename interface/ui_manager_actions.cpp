@@ -52,9 +52,7 @@ constexpr float kRefillAmount = 100.0f;
 constexpr float kExtraSeconds = 60.0f;
 constexpr int kMenuSceneIndex = 1;
 
-void SetActive(const Ref<GameObject>& object, bool on) {
-    if (object) object->SetActive(on);
-}
+using platform::SetActive;
 
 // "tutorial" stays 0 until the first delivery: every first-run branch reads it.
 bool FirstRun() {
@@ -75,10 +73,6 @@ void SendDesign(const std::string& name) {
 
 void ShowDirectInterstitial(const std::string& placement) {
     if (MaxAdsManager::Insatance) MaxAdsManager::Insatance->ShowInterstitialAdDirect(placement);
-}
-
-void SetTutorialHint(Ref<GameObject> TutorialManager::*hint, bool on) {
-    if (TutorialManager::instance) SetActive(TutorialManager::instance.get()->*hint, on);
 }
 
 void ShowJoystick(const Ref<platform::Joystick>& joystick, bool on) {
@@ -136,7 +130,7 @@ void UiManager::AcceptOrder() {
         GlobalConstant::showGetinVehicleButton = false;
         SetActive(EnterExitBtnCycle, false);
     }
-    SetTutorialHint(&TutorialManager::AcceptOrderHand, false);
+    TutorialManager::SetHint(&TutorialManager::AcceptOrderHand, false);
     ShowInterstitialAd("accept_order");
     if (mobileButton) mobileButton->enabled = true;
 
@@ -210,7 +204,7 @@ void UiManager::PickUpItem() {
         // The second pick-up takes the parcel out of the bag at the customer.
         if (isPicking && !isPickingAgain) {
             isPickingAgain = true;
-            SetTutorialHint(&TutorialManager::TakeitemFromBagAndDeliver, false);
+            TutorialManager::SetHint(&TutorialManager::TakeitemFromBagAndDeliver, false);
             GlobalConstant::showPickupItemHand = false;
             ShowJoystick(joystick, true);
             GlobalConstant::showDropoffHand = false;
@@ -219,8 +213,8 @@ void UiManager::PickUpItem() {
         // The first pick-up, at the delivery boy. Tested after the second so one press does one of them.
         if (!isPicking) {
             isPicking = true;
-            SetTutorialHint(&TutorialManager::PutItemInBag, true);
-            SetTutorialHint(&TutorialManager::VehicleBagArrow, true);
+            TutorialManager::SetHint(&TutorialManager::PutItemInBag, true);
+            TutorialManager::SetHint(&TutorialManager::VehicleBagArrow, true);
         }
     }
     if (GARemoteconfig::pickupItemAd_Status) ShowInterstitialAd("pickup_item");
@@ -231,9 +225,9 @@ void UiManager::DropItemInBag() {
     BagDropOff.Invoke();
     isDroping = true;
     if (FirstRun()) {
-        SetTutorialHint(&TutorialManager::EnterVehicleAgainToDeliverOrder, true);
-        SetTutorialHint(&TutorialManager::EnterehicleHand, true);
-        SetTutorialHint(&TutorialManager::VehicleBagArrow, false);
+        TutorialManager::SetHint(&TutorialManager::EnterVehicleAgainToDeliverOrder, true);
+        TutorialManager::SetHint(&TutorialManager::EnterehicleHand, true);
+        TutorialManager::SetHint(&TutorialManager::VehicleBagArrow, false);
         ShowEnterVehicleOutline();
         GlobalConstant::showGetinVehicleButton = true;
         GlobalConstant::showPickupItemHand = false;
@@ -312,10 +306,10 @@ void UiManager::OrderFailToDeliver() {
 void UiManager::ResetTutorialValuesOnOrderFailed() {
     if (!FirstRun()) return;
     GlobalConstant::showGetinVehicleButton = true;
-    SetTutorialHint(&TutorialManager::ExitFromVehicleHand, false);
-    SetTutorialHint(&TutorialManager::PickItemHand, false);
-    SetTutorialHint(&TutorialManager::DeilverOrderToCustomer, false);
-    SetTutorialHint(&TutorialManager::TakeitemFromBagAndDeliver, false);
+    TutorialManager::SetHint(&TutorialManager::ExitFromVehicleHand, false);
+    TutorialManager::SetHint(&TutorialManager::PickItemHand, false);
+    TutorialManager::SetHint(&TutorialManager::DeilverOrderToCustomer, false);
+    TutorialManager::SetHint(&TutorialManager::TakeitemFromBagAndDeliver, false);
     SetActive(EnterExitBtnCycle, false);
     SetActive(PickUpHand, false);
     ShowJoystick(joystick, true);

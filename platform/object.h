@@ -275,6 +275,12 @@ private:
     std::uint64_t sequence_ = 0;
 };
 
+/// Shows or hides `object` when it still exists; a reference never set, or one whose object was destroyed,
+/// is skipped. Scene references are optional, so game code switches them through this.
+inline void SetActive(const Ref<GameObject>& object, bool active) {
+    if (object) object->SetActive(active);
+}
+
 template <class T>
 T* Component::GetComponent() const {
     return gameObject_->GetComponent<T>();

@@ -9,10 +9,6 @@ using platform::GameObject;
 using platform::Ref;
 using platform::Vec3;
 
-void SetActive(const Ref<GameObject>& object, bool on) {
-    if (object) object->SetActive(on);
-}
-
 void SetColliderEnabled(const Ref<platform::Collider>& collider, bool on) {
     if (collider) collider->SetEnabled(on);
 }
@@ -38,10 +34,6 @@ void TurnPlayerToward(Vec3 point, float seconds, std::function<void()> then) {
     auto turn = platform::tweens::LookAt(player->transform(),
                                          {point.x, player->transform().position().y, point.z}, seconds);
     if (then) turn->OnComplete(std::move(then));
-}
-
-void SetTutorialHint(Ref<GameObject> TutorialManager::*hint, bool on) {
-    if (TutorialManager::instance) SetActive(TutorialManager::instance.get()->*hint, on);
 }
 
 }  // namespace courier::characters

@@ -4,12 +4,10 @@
 
 #include "platform/object.h"
 #include "platform/physics.h"
-#include "progression/tutorial_manager.h"
 
 namespace courier::characters {
 
 /// Small steps the delivery characters share; each skips a missing reference.
-void SetActive(const platform::Ref<platform::GameObject>& object, bool on);
 void SetColliderEnabled(const platform::Ref<platform::Collider>& collider, bool on);
 /// The on-foot player of the scene hub, or null.
 platform::GameObject* Player();
@@ -18,7 +16,5 @@ void FacePlayer(platform::GameObject* body);
 /// Turns the on-foot player over `seconds` (scaled time) to face `point` at his own height, then calls
 /// `then`; with no player, `then` runs at once. Callers guard `then` against their own destruction.
 void TurnPlayerToward(platform::Vec3 point, float seconds, std::function<void()> then = {});
-/// Shows or hides one of the first-run hints, when the tutorial exists.
-void SetTutorialHint(platform::Ref<platform::GameObject> TutorialManager::*hint, bool on);
 
 }  // namespace courier::characters

@@ -22,9 +22,7 @@ namespace {
 
 constexpr float kBarTweenSeconds = 0.5f;
 
-void SetActiveIfSet(const platform::Ref<platform::GameObject>& object, bool active) {
-    if (object) object->SetActive(active);
-}
+using platform::SetActive;
 
 void ShowOrderText(const std::string& text) {
     if (Hud::instance) Hud::instance->UpdateOrderText(text);
@@ -36,7 +34,7 @@ void SetPhoneOutline(bool on) {
 }
 
 void ShowAcceptOrderHand(bool on) {
-    if (TutorialManager::instance) SetActiveIfSet(TutorialManager::instance->AcceptOrderHand, on);
+    if (TutorialManager::instance) SetActive(TutorialManager::instance->AcceptOrderHand, on);
 }
 
 std::string ClockText(float t) {
@@ -62,14 +60,14 @@ void CountdownTimer::StopCurrentLoop() {
 void CountdownTimer::StartTimer() {
     StopCurrentLoop();
     currentCoroutine = StartCoroutine(OfferLoop());
-    SetActiveIfSet(timerBar, true);
+    SetActive(timerBar, true);
 }
 
 void CountdownTimer::StopAndHideTimer() {
     StopCurrentLoop();
     // An accept right after a decline must not be undone by the decline's pending re-offer.
     CancelInvoke("StartTimer");
-    SetActiveIfSet(timerBar, false);
+    SetActive(timerBar, false);
     ShowOrderText("waiting for the order");
 }
 
@@ -86,7 +84,7 @@ void CountdownTimer::OrderStarted() {
 
 void CountdownTimer::StopAllTimers() {
     StopCurrentLoop();
-    SetActiveIfSet(timerBar, false);
+    SetActive(timerBar, false);
     if (timerText2) timerText2->text = "00:00";
 }
 
@@ -103,9 +101,9 @@ platform::Routine CountdownTimer::OfferLoop() {
         if (timerBar) platform::tweens::ScaleX(timerBar->transform(), 1.0f, kBarTweenSeconds);
         ShowOrderText("Accept the order");
         if (Hud* ui = Hud::instance.get()) {
-            SetActiveIfSet(ui->_OrderDetailCanvas, true);
-            SetActiveIfSet(ui->_EmptyDetailCanvas, false);
-            SetActiveIfSet(ui->_DeliveringCanvas, false);
+            SetActive(ui->_OrderDetailCanvas, true);
+            SetActive(ui->_EmptyDetailCanvas, false);
+            SetActive(ui->_DeliveringCanvas, false);
         }
         if (timerText2) timerText2->color = OrderManager::WhiteColor;
         if (firstRun && GlobalConstant::isFrontCameraView) ShowAcceptOrderHand(true);
@@ -126,8 +124,8 @@ platform::Routine CountdownTimer::OfferLoop() {
         if (PrefsManager::GetTutorialStatus() == 0) ShowAcceptOrderHand(false);
         ShowOrderText("waiting for the order");
         if (Hud* ui = Hud::instance.get()) {
-            SetActiveIfSet(ui->_OrderDetailCanvas, false);
-            SetActiveIfSet(ui->_EmptyDetailCanvas, true);
+            SetActive(ui->_OrderDetailCanvas, false);
+            SetActive(ui->_EmptyDetailCanvas, true);
         }
         SetPhoneOutline(false);
         // A pause set to zero in scene data still yields a frame, so the loop never spins within one.

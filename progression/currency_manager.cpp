@@ -5,6 +5,7 @@
 
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/math.h"
 
 namespace courier {
 
@@ -54,9 +55,8 @@ bool CurrencyManager::SpendMoney(int amount) {
 
 void CurrencyManager::EarnMoney(int amount) {
     if (amount <= 0) return;
-    // Summed wide: near the int range the plain sum would overflow before the cap is applied.
-    const long long sum = static_cast<long long>(currentMoney) + amount;
-    currentMoney = static_cast<int>(std::min<long long>(maxMoney, sum));
+    // Saturated: near the int range the plain sum would overflow before the cap is applied.
+    currentMoney = std::min(maxMoney, platform::SaturatingAdd(currentMoney, amount));
     SaveMoney();
     OnMoneyEarned.Invoke(amount);
     OnMoneyChanged.Invoke(currentMoney);

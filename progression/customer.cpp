@@ -26,9 +26,8 @@ namespace {
 
 using characters::FacePlayer;
 using characters::Player;
-using characters::SetActive;
+using platform::SetActive;
 using characters::SetColliderEnabled;
-using characters::SetTutorialHint;
 
 void ShowJoystick(bool on) {
     if (!Hud::instance || !Hud::instance->joystick) return;
@@ -66,7 +65,7 @@ void Customer::OnTriggerEnter(platform::Collider* other) {
         Hud::instance->PlayDrophandCustomerAnim();
     }
     if (PrefsManager::GetTutorialStatus() == 0) {
-        SetTutorialHint(&TutorialManager::DeilverOrderToCustomer, true);
+        TutorialManager::SetHint(&TutorialManager::DeilverOrderToCustomer, true);
         ShowJoystick(false);
     }
     SetColliderEnabled(_vehiclePointCollider, false);
@@ -91,7 +90,7 @@ void Customer::OnTriggerExit(platform::Collider* other) {
         SetActive(SimpleZoneEffect, true);
         SetColliderEnabled(_vehiclePointCollider, true);
     } else if (other->CompareTag("MyVehicle")) {
-        SetTutorialHint(&TutorialManager::ExitFromVehicleHand, false);
+        TutorialManager::SetHint(&TutorialManager::ExitFromVehicleHand, false);
     }
 }
 
@@ -127,7 +126,7 @@ void Customer::TakeParcel() {
     if (Hud::instance) Hud::instance->HideDropHandCustomer();
     GlobalConstant::showPickupItemHand = true;
     GlobalConstant::showDropoffHand = true;
-    SetTutorialHint(&TutorialManager::DeilverOrderToCustomer, false);
+    TutorialManager::SetHint(&TutorialManager::DeilverOrderToCustomer, false);
     ShowJoystick(true);
     if (PlayerPickupController* carrier = PlayerPickupController::instance.get()) {
         carrier->RotatePlayer = false;

@@ -32,9 +32,8 @@ namespace {
 
 using characters::FacePlayer;
 using characters::Player;
-using characters::SetActive;
+using platform::SetActive;
 using characters::SetColliderEnabled;
-using characters::SetTutorialHint;
 
 }  // namespace
 
@@ -61,7 +60,7 @@ void DeliveryBoy::Update() {
 void DeliveryBoy::OnTriggerEnter(platform::Collider* other) {
     if (!other || !other->CompareTag("Player")) return;
     GlobalConstant::showPickupItemHand = true;
-    if (PrefsManager::GetTutorialStatus() == 0) SetTutorialHint(&TutorialManager::PickItemHand, true);
+    if (PrefsManager::GetTutorialStatus() == 0) TutorialManager::SetHint(&TutorialManager::PickItemHand, true);
     if (Hud::instance) {
         Hud::instance->ShowPickUpHand();
         Hud::instance->PlayPickhandAnim();
@@ -77,8 +76,8 @@ void DeliveryBoy::OnTriggerExit(platform::Collider* other) {
     // has not walked away, and the hand-over's 1500 ms step ends his stay.
     if (parcelTaken_) return;
     if (Hud::instance) Hud::instance->HidePickUpHand();
-    SetTutorialHint(&TutorialManager::PickItemHand, false);
-    SetTutorialHint(&TutorialManager::ExitFromVehicleHand, false);
+    TutorialManager::SetHint(&TutorialManager::PickItemHand, false);
+    TutorialManager::SetHint(&TutorialManager::ExitFromVehicleHand, false);
     ReleasePickFlag();
     SetActive(SimpleZoneEffect, true);
 }

@@ -19,9 +19,7 @@ namespace {
 using platform::GameObject;
 using platform::Ref;
 
-void SetShown(const Ref<GameObject>& object, bool shown) {
-    if (object) object->SetActive(shown);
-}
+using platform::SetActive;
 
 /// The picture of a tab lives on the Image of the tab button's own object.
 void SetTabPicture(const Ref<platform::Button>& tab, const platform::Sprite& sprite) {
@@ -67,7 +65,7 @@ void EnhancedStoreManager::SetupUI() {
 }
 
 void EnhancedStoreManager::SetupErrorMessage() {
-    SetShown(errorMessagePanel, false);
+    SetActive(errorMessagePanel, false);
     if (errorOkButton) errorOkButton->onClick.Add(this, [this] { HideErrorMessage(); });
 }
 
@@ -91,9 +89,9 @@ void EnhancedStoreManager::ValidatePredefinedUIItems() {
 
 void EnhancedStoreManager::OpenVehicleStore() {
     currentTab = StoreTab::Vehicle;
-    SetShown(vehicleStorePanel, true);
-    SetShown(bagStorePanel, false);
-    SetShown(cashStorePanel, false);
+    SetActive(vehicleStorePanel, true);
+    SetActive(bagStorePanel, false);
+    SetActive(cashStorePanel, false);
     SetTabPicture(vehicleTabButton, BikeGreen);
     SetTabPicture(bagTabButton, BagGrey);
     SetTabPicture(cashTabButton, CashGrey);
@@ -102,9 +100,9 @@ void EnhancedStoreManager::OpenVehicleStore() {
 
 void EnhancedStoreManager::OpenBagStore() {
     currentTab = StoreTab::Bag;
-    SetShown(vehicleStorePanel, false);
-    SetShown(bagStorePanel, true);
-    SetShown(cashStorePanel, false);
+    SetActive(vehicleStorePanel, false);
+    SetActive(bagStorePanel, true);
+    SetActive(cashStorePanel, false);
     SetTabPicture(vehicleTabButton, BikeGrey);
     SetTabPicture(bagTabButton, BagGreen);
     SetTabPicture(cashTabButton, CashGrey);
@@ -113,9 +111,9 @@ void EnhancedStoreManager::OpenBagStore() {
 
 void EnhancedStoreManager::OpenCashStore() {
     currentTab = StoreTab::Cash;
-    SetShown(vehicleStorePanel, false);
-    SetShown(bagStorePanel, false);
-    SetShown(cashStorePanel, true);
+    SetActive(vehicleStorePanel, false);
+    SetActive(bagStorePanel, false);
+    SetActive(cashStorePanel, true);
     SetTabPicture(vehicleTabButton, BikeGrey);
     SetTabPicture(bagTabButton, BagGrey);
     SetTabPicture(cashTabButton, CashGreen);
@@ -123,8 +121,8 @@ void EnhancedStoreManager::OpenCashStore() {
 }
 
 void EnhancedStoreManager::CloseStore() {
-    SetShown(storePanel, false);
-    SetShown(errorMessagePanel, false);
+    SetActive(storePanel, false);
+    SetActive(errorMessagePanel, false);
 }
 
 // ---- tiles ----
@@ -299,11 +297,11 @@ void EnhancedStoreManager::ShowMessage(const std::string& message, platform::Col
 
 platform::Routine EnhancedStoreManager::HideMessageAfter(float seconds) {
     co_await platform::WaitForSeconds{seconds};
-    SetShown(errorMessagePanel, false);
+    SetActive(errorMessagePanel, false);
 }
 
 void EnhancedStoreManager::HideErrorMessage() {
-    SetShown(errorMessagePanel, false);
+    SetActive(errorMessagePanel, false);
 }
 
 }  // namespace courier

@@ -25,9 +25,7 @@ namespace courier {
 
 namespace {
 
-void SetActive(const platform::Ref<platform::GameObject>& object, bool on) {
-    if (object) object->SetActive(on);
-}
+using platform::SetActive;
 
 }  // namespace
 

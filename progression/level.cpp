@@ -15,9 +15,7 @@ using platform::Format;
 using platform::GameObject;
 
 namespace {
-void SetActiveIfSet(const platform::Ref<GameObject>& object, bool active) {
-    if (object) object->SetActive(active);
-}
+using platform::SetActive;
 void ShowOrderText(const std::string& text) {
     if (Hud::instance) Hud::instance->UpdateOrderText(text);
 }
@@ -58,9 +56,9 @@ bool Level::ValidateLevel() const {
 
 void Level::InitializeLevel() {
     currentPickupIndex = 0;
-    for (auto& pickPoint : pickPoints) SetActiveIfSet(pickPoint, false);
-    SetActiveIfSet(dropPoint, false);
-    if (isBusLevel) SetActiveIfSet(Bus, true);
+    for (auto& pickPoint : pickPoints) SetActive(pickPoint, false);
+    SetActive(dropPoint, false);
+    if (isBusLevel) SetActive(Bus, true);
 }
 
 void Level::ActivateFirstPickPoint() {
@@ -97,7 +95,7 @@ void Level::OnPickupCompleted() {
 
 platform::Routine Level::DeactivatePickPointAfterDelay(platform::Ref<GameObject> pickPoint) {
     co_await platform::WaitForSeconds{pickPointDeactivationDelay};
-    SetActiveIfSet(pickPoint, false);
+    SetActive(pickPoint, false);
 }
 
 void Level::ActivateDropPointAsTarget() {
@@ -121,11 +119,11 @@ GameObject* Level::GetCurrentPickPoint() const {
 
 void Level::DeactivateAllPickPoints() {
     StopAllCoroutines();
-    for (auto& pickPoint : pickPoints) SetActiveIfSet(pickPoint, false);
+    for (auto& pickPoint : pickPoints) SetActive(pickPoint, false);
 }
 
 void Level::DeactivateDropPoint() {
-    SetActiveIfSet(dropPoint, false);
+    SetActive(dropPoint, false);
 }
 
 Customer* Level::GetCustomer() const {

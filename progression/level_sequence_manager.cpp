@@ -31,9 +31,7 @@ using platform::GameObject;
 
 namespace {
 
-void SetActiveIfSet(const platform::Ref<GameObject>& object, bool active) {
-    if (object) object->SetActive(active);
-}
+using platform::SetActive;
 
 void HideFpsHands() {
     if (SkinManager::instance) SkinManager::instance->HideFpsHands();
@@ -154,7 +152,7 @@ void LevelSequenceManager::OnItemDelivered() {
     if (isPickPhase || !currentLevel || isProcessingDelivery) return;
     isProcessingDelivery = true;
     Hud* ui = Hud::instance.get();
-    if (ui) SetActiveIfSet(ui->_DeliveringCanvas, false);
+    if (ui) SetActive(ui->_DeliveringCanvas, false);
     currentLevel->CompleteLevel();
 
     if (OrderManager::instance) OrderManager::instance->CompleteCurrentOrder();
@@ -163,10 +161,10 @@ void LevelSequenceManager::OnItemDelivered() {
         if (ui) {
             if (ui->_DeclineBtn && VehicleManager::instance && VehicleManager::instance->_mobilePhonePickUp)
                 ui->_DeclineBtn->interactable = true;
-            SetActiveIfSet(ui->storeBtn, true);
+            SetActive(ui->storeBtn, true);
         }
         Invoke("ShowStoreHand", kAfterDeliveryDelay, [] {
-            if (TutorialManager::instance) SetActiveIfSet(TutorialManager::instance->StoreHand, true);
+            if (TutorialManager::instance) SetActive(TutorialManager::instance->StoreHand, true);
         });
     }
 
@@ -177,8 +175,8 @@ void LevelSequenceManager::OnItemDelivered() {
     }
 
     PrefsManager::SetTutorialStatus(1);
-    if (GameManager::instance) SetActiveIfSet(GameManager::instance->_PlayerLine, true);
-    if (ui) SetActiveIfSet(ui->storeBtn, true);
+    if (GameManager::instance) SetActive(GameManager::instance->_PlayerLine, true);
+    if (ui) SetActive(ui->storeBtn, true);
     PrefsManager::FirstLevelComplete(1);
     HideFpsHands();
 
@@ -249,9 +247,9 @@ void LevelSequenceManager::RestartFromFirstLevel() {
         InstantiateCurrentLevel();
         if (Hud* ui = Hud::instance.get()) {
             ui->UpdateOrderText("Game Restarted! Order 1 Ready");
-            SetActiveIfSet(ui->_DeliveringCanvas, false);
-            SetActiveIfSet(ui->_OrderDetailCanvas, false);
-            SetActiveIfSet(ui->_EmptyDetailCanvas, true);
+            SetActive(ui->_DeliveringCanvas, false);
+            SetActive(ui->_OrderDetailCanvas, false);
+            SetActive(ui->_EmptyDetailCanvas, true);
             if (ui->_countdownTimer) ui->_countdownTimer->StartTimer();
         }
     } catch (const std::exception& e) {

@@ -28,7 +28,7 @@ namespace {
 
 constexpr int kCarryLayer = 1;
 
-using characters::SetActive;
+using platform::SetActive;
 
 GameObject* VehicleBagObject() {
     return GameManager::instance ? GameManager::instance->_vhicleBag.get() : nullptr;

@@ -15,9 +15,7 @@ void SetText(const platform::Ref<platform::Text>& label, const std::string& text
     if (label) label->text = text;
 }
 
-void SetShown(const platform::Ref<platform::GameObject>& object, bool shown) {
-    if (object) object->SetActive(shown);
-}
+using platform::SetActive;
 
 void SetStat(const platform::Ref<platform::Slider>& slider, const platform::Ref<platform::Text>& label,
              int value, const std::string& shown) {
@@ -57,10 +55,10 @@ void StoreItemUI::SetupUI() {
     SetupCommonFields();
     if (currentItem->itemType == ItemType::Bag) {
         SetupBagStats();
-        SetShown(vehicleStatsPanel, false);
+        SetActive(vehicleStatsPanel, false);
     } else {
         SetupVehicleStats();
-        SetShown(bagStatsPanel, false);
+        SetActive(bagStatsPanel, false);
     }
     UpdateButtonState();
 }
@@ -87,7 +85,7 @@ void StoreItemUI::SetupCommonFields() {
 }
 
 void StoreItemUI::SetupVehicleStats() {
-    SetShown(vehicleStatsPanel, true);
+    SetActive(vehicleStatsPanel, true);
     const ItemStats& s = currentItem->stats;
     SetStat(speedSlider, speedText, s.speed, std::to_string(s.speed));
     SetStat(accelerationSlider, accelerationText, s.acceleration, std::to_string(s.acceleration));
@@ -95,7 +93,7 @@ void StoreItemUI::SetupVehicleStats() {
 }
 
 void StoreItemUI::SetupBagStats() {
-    SetShown(bagStatsPanel, true);
+    SetActive(bagStatsPanel, true);
     const ItemStats& s = currentItem->stats;
     SetStat(insulationSlider, insulationText, s.insulation, std::to_string(s.insulation));
     // Capacity is rated 0..100 but read by players in litres: 50 is a 5.0 litre bag.

@@ -24,11 +24,15 @@ void TutorialManager::NextTutorial() {
     }
 }
 
+void TutorialManager::SetHint(platform::Ref<platform::GameObject> TutorialManager::*hint, bool on) {
+    if (instance) platform::SetActive(instance.get()->*hint, on);
+}
+
 void TutorialManager::hideAllPanels() {
     for (auto& panel : tutorialPanels)
         if (panel) panel->SetActive(false);
-    if (PickItemHand) PickItemHand->SetActive(false);
-    if (DropItemInBag) DropItemInBag->SetActive(false);
+    platform::SetActive(PickItemHand, false);
+    platform::SetActive(DropItemInBag, false);
 }
 
 }  // namespace courier

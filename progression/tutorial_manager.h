@@ -42,6 +42,9 @@ public:
     void NextTutorial();
     /// Every panel off, and the `PickItemHand` and `DropItemInBag` hints.
     void hideAllPanels();
+
+    /// Shows or hides one of the hint objects of the scene's tutorial, when there is one.
+    static void SetHint(platform::Ref<platform::GameObject> TutorialManager::*hint, bool on);
 };
 
 }  // namespace courier
