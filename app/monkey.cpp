@@ -85,8 +85,9 @@ std::vector<std::string> InvariantChecks::Check() {
 
 void InvariantChecks::CheckLevels(std::vector<std::string>& broken) const {
     std::vector<std::string> live;
+    // A template is built as a root with its Level on top; looking only at roots keeps this check cheap.
     engine_.ForEachObject([&](const platform::GameObject& object) {
-        if (object.destroyRequested()) return;
+        if (object.destroyRequested() || object.transform().parent()) return;
         if (const Level* level = object.GetComponent<Level>(); level && !level->isCompleted)
             live.push_back(PathOf(&object));
     });

@@ -27,7 +27,8 @@ public:
         screen_.PollInput(engine);
     }
     void Present(platform::Engine& engine) override {
-        screen_.Present(engine);
+        // The monkey's screens would print by the hundred thousand; it says what broke instead.
+        if (!monkey_) screen_.Present(engine);
         if (monkey_ && !monkey_->AfterFrame()) done_ = true;
     }
 

@@ -9,6 +9,8 @@ packages=(
   libbullet-dev
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev
+  python3
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do
