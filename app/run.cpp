@@ -88,11 +88,12 @@ int RunGame(const Options& options, std::ostream& out) {
     engine.LoadSceneNow(kGameplayScene);
     static_cast<platform::View&>(transcript).Present(engine);
 
-    bool done = false;
+    bool done = false, gaveUp = false;
     if (options.autoplay) {
         auto* player = engine.CreateObject("AutoPlayer")->AddComponent<AutoPlayer>();
         player->deliveriesWanted = options.deliveries;
         player->onDone = [&done] { done = true; };
+        player->onGiveUp = [&done, &gaveUp](const std::string&) { done = gaveUp = true; };
         player->note = [&transcript, &engine](const std::string& line) { transcript.Note(engine, line); };
     }
 
@@ -105,6 +106,7 @@ int RunGame(const Options& options, std::ostream& out) {
     engine.Quit();
     platform::sdk::SdkRegistry::Reset();
     out << "saved to " << (options.dataDir / "prefs.sqlite3").string() << "\n";
+    if (gaveUp) return kAutoplayGaveUp;
     return monkey && monkey->broken() ? Monkey::kBrokenExitCode : 0;
 }
 

@@ -33,18 +33,54 @@ bool Shown(const platform::Ref<GameObject>& object) {
     return object && object->activeInHierarchy();
 }
 
+std::string Where(const Vec3& p) {
+    auto n = [](float v) { return std::to_string(static_cast<long long>(std::lround(v))); };
+    return "(" + n(p.x) + ", " + n(p.y) + ", " + n(p.z) + ")";
+}
+
 }  // namespace
 
 void AutoPlayer::OnEnable() {
-    if (OrderManager::instance)
+    lastStepAt_ = platform::Time::unscaledTime();
+    if (OrderManager::instance) {
         OrderManager::instance->OnOrderCompleted.Add(this, [this](OrderData*) {
             ++deliveries_;
+            Stepped();
             Note("delivered order " + std::to_string(deliveries_));
         });
+        // Autoplay plays the same way every time: an order it let run out once it will let run out again.
+        OrderManager::instance->OnOrderFailed.Add(this, [this](OrderData*) {
+            GiveUp("the order ran out of time" +
+                   (walkingTo_.empty() ? std::string() : " on the way to " + WalkingTo()));
+        });
+    }
 }
 
 void AutoPlayer::OnDisable() {
-    if (OrderManager::instance) OrderManager::instance->OnOrderCompleted.Remove(this);
+    if (OrderManager::instance) {
+        OrderManager::instance->OnOrderCompleted.Remove(this);
+        OrderManager::instance->OnOrderFailed.Remove(this);
+    }
+}
+
+std::string AutoPlayer::WalkingTo() const {
+    // Measured in all three axes: a player standing on a roof above the place is not there.
+    float away = nearest_;
+    if (GameManager::instance && GameManager::instance->_Player)
+        away = Vec3::Distance(walkTarget_, GameManager::instance->_Player->transform().position());
+    return walkingTo_ + " at " + Where(walkTarget_) + ", " + std::to_string(std::lround(away)) + " m away";
+}
+
+void AutoPlayer::Stepped() {
+    lastStepAt_ = platform::Time::unscaledTime();
+}
+
+void AutoPlayer::GiveUp(const std::string& why) {
+    if (gaveUp_) return;
+    gaveUp_ = true;
+    StopWalking();
+    Note("cannot reach its goal: " + why + "; giving up");
+    if (onGiveUp) onGiveUp(why);
 }
 
 void AutoPlayer::Note(const std::string& line) {
@@ -55,12 +91,23 @@ void AutoPlayer::StopWalking() {
     if (UiManager::instance && UiManager::instance->joystick) UiManager::instance->joystick->Recenter();
 }
 
-void AutoPlayer::WalkTowards(const Vec3& target, float stopDistance) {
+void AutoPlayer::WalkTowards(const Vec3& target, float stopDistance, const char* what) {
     UiManager* ui = UiManager::instance.get();
     GameManager* hub = GameManager::instance.get();
     if (!ui || !ui->joystick || !hub || !hub->_Player) return;
     Vec3 from = hub->_Player->transform().position();
     Vec3 d{target.x - from.x, 0, target.z - from.z};
+    const float distance = d.Magnitude();
+    const Vec3 moved{target.x - walkTarget_.x, target.y - walkTarget_.y, target.z - walkTarget_.z};
+    if (nearest_ < 0 || moved.Magnitude() > 0.5f || walkingTo_ != what) {
+        walkTarget_ = target;
+        walkingTo_ = what;
+        nearest_ = distance;
+        Stepped();
+    } else if (distance < nearest_ - 1.0f) {
+        nearest_ = distance;
+        Stepped();
+    }
     if (d.Magnitude() <= stopDistance) {
         StopWalking();
         return;
@@ -73,11 +120,20 @@ bool AutoPlayer::PressAndWait(GameObject* object, float seconds, const std::stri
     if (!Tap(object)) return false;
     StopWalking();
     busyUntil_ = platform::Time::unscaledTime() + seconds;
+    Stepped();
     Note(what);
     return true;
 }
 
 void AutoPlayer::Update() {
+    if (gaveUp_) return;
+    const bool finishing = deliveriesWanted >= 0 && resultsTaken_ >= deliveriesWanted;
+    if (!finishing && platform::Time::unscaledTime() - lastStepAt_ > stallSeconds) {
+        const std::string stall = std::to_string(std::lround(stallSeconds)) + " s of game time";
+        GiveUp(walkingTo_.empty() ? "nothing moved on in " + stall
+                                  : "no nearer to " + WalkingTo() + " in " + stall);
+        return;
+    }
     UiManager* ui = UiManager::instance.get();
     if (!ui) return;
     if (platform::Time::unscaledTime() < busyUntil_) return;
@@ -99,6 +155,7 @@ void AutoPlayer::Update() {
             StopWalking();
             if (panel->continueButton->Press()) {
                 ++resultsTaken_;
+                Stepped();
                 Note("took the result (" + std::to_string(resultsTaken_) + ")");
             }
             return;
@@ -131,11 +188,12 @@ void AutoPlayer::Update() {
 
     if (levels->isPickPhase) {
         if (TaskController::instance && TaskController::instance->currentTarget)
-            WalkTowards(TaskController::instance->currentTarget->transform().position(), 0.6f);
+            WalkTowards(TaskController::instance->currentTarget->transform().position(), 0.6f,
+                        "the pick point");
         return;
     }
     if (GlobalConstant::isItemInHand && level->customer) {
-        WalkTowards(level->customer->transform().position(), 0.8f);
+        WalkTowards(level->customer->transform().position(), 0.8f, "the customer");
         return;
     }
     StopWalking();

@@ -10,25 +10,37 @@ namespace courier {
 /// Plays the order loop by itself, as a player would: it reads only what the screen shows (the phone
 /// card, the hands, the panels, the route target) and acts only through the buttons and the joystick a
 /// touch would use. It accepts every offer, walks to the pick point, presses pick-up, walks to the
-/// customer, delivers and takes the result.
+/// customer, delivers and takes the result. When it cannot get on (an order runs out of time on its
+/// way, or it stands still too long) it says why and calls `onGiveUp` instead of playing on forever.
 class AutoPlayer : public platform::Behaviour {
 public:
     /// Deliveries after which `onDone` is called once the last result has been paid; negative: never.
     int deliveriesWanted = -1;
     /// Seconds to wait, after the last result was taken, for the payout to reach the wallet.
     float settleSeconds = 4.0f;
+    /// Game seconds without a step forward (a press that took, or a metre nearer where it walks) after
+    /// which it gives up: game time, so a run on the fast clock ends after a bounded number of frames.
+    float stallSeconds = 60.0f;
     std::function<void()> onDone;
+    /// Called once, with the reason, when it gives up; it does nothing more afterwards.
+    std::function<void(const std::string&)> onGiveUp;
     std::function<void(const std::string&)> note;
 
     int deliveries() const { return deliveries_; }
     int resultsTaken() const { return resultsTaken_; }
+    bool gaveUp() const { return gaveUp_; }
 
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
 
 private:
-    void WalkTowards(const platform::Vec3& target, float stopDistance);
+    void WalkTowards(const platform::Vec3& target, float stopDistance, const char* what);
+    /// Something moved on: the stall clock starts again.
+    void Stepped();
+    void GiveUp(const std::string& why);
+    /// "the pick point at (8, 0, 10), 3 m away": where it last walked to, for the give-up line.
+    std::string WalkingTo() const;
     void StopWalking();
     void Note(const std::string& line);
     /// Presses a hand or button and then waits `seconds` before doing anything else.
@@ -39,6 +51,12 @@ private:
     float doneAt_ = -1.0f;
     float busyUntil_ = -1.0f;  // after a press the player waits for the screen to answer
     bool doneCalled_ = false;
+    bool gaveUp_ = false;
+    float lastStepAt_ = 0.0f;
+    // The place walked to, how near it the player has come, and what it is ("the pick point").
+    platform::Vec3 walkTarget_;
+    float nearest_ = -1.0f;
+    std::string walkingTo_;
 };
 
 }  // namespace courier

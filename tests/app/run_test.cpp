@@ -2,8 +2,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
+
+#include <nlohmann/json.hpp>
 
 #include "app/run.h"
 #include "game/game_data.h"
@@ -121,6 +124,55 @@ TEST_F(RunTest, AbsurdOrMalformedSceneDataExitsWithOneNamingTheFile) {
         EXPECT_TRUE(log.Contains((dir / "assets" / c.file).string(), platform::LogLevel::Error)) << c.file;
         EXPECT_TRUE(log.Contains(c.mentions, platform::LogLevel::Error)) << c.file;
         EXPECT_FALSE(fs::exists(options.dataDir)) << c.file;
+    }
+}
+
+TEST_F(RunTest, AutoplayThatCannotReachItsGoalSaysSoAndStopsWithinBoundedGameTime) {
+    struct Case {
+        const char* name;
+        const char* file;
+        std::function<void(nlohmann::json&)> edit;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {"a pick point outside the city", "levels.json",
+         [](nlohmann::json& d) {
+             for (auto& level : d["levels"])
+                 for (auto& pick : level["pickPoints"]) pick["position"] = {300, 0, 300};
+         },
+         "the pick point at (300, 0, 300)"},
+        {"a player start inside a building", "city.json",
+         [](nlohmann::json& d) {
+             const auto& building = d["buildings"][0];
+             d["playerStart"] = building["center"];
+         },
+         "the pick point"},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(dir);
+        fs::create_directories(dir / "assets");
+        for (const auto& entry : fs::directory_iterator(DefaultDataFolder()))
+            fs::copy_file(entry.path(), dir / "assets" / entry.path().filename());
+        nlohmann::json doc;
+        {
+            std::ifstream in(dir / "assets" / c.file);
+            doc = nlohmann::json::parse(in);
+        }
+        c.edit(doc);
+        std::ofstream(dir / "assets" / c.file) << doc.dump();
+        options.assetsDir = dir / "assets";
+        options.autoplay = true;
+        options.deliveries = 1;
+        std::ostringstream transcript;
+        EXPECT_EQ(RunGame(options, transcript), kAutoplayGaveUp) << c.name;
+        const std::string text = transcript.str();
+        const auto said = text.find("autoplay: cannot reach its goal");
+        ASSERT_NE(said, std::string::npos) << c.name;
+        EXPECT_NE(text.find(c.mentions, said), std::string::npos) << c.name << "\n" << text.substr(said);
+        // The line's stamp is the game time it gave up at: within the first order's deadline and a bit.
+        const auto stamp = text.rfind('[', said);
+        ASSERT_NE(stamp, std::string::npos);
+        EXPECT_LT(std::stod(text.substr(stamp + 1)), 200.0) << c.name;
     }
 }
 

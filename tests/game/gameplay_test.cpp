@@ -7,7 +7,9 @@
 #include "game/scenes.h"
 #include "interface/ui_manager.h"
 #include "platform/sdk/sdk_registry.h"
+#include "platform/walker.h"
 #include "progression/enhanced_store_manager.h"
+#include "progression/game_manager.h"
 #include "core/global_constant.h"
 #include "progression/level_sequence_manager.h"
 #include "progression/order_delivered_panel.h"
@@ -124,6 +126,32 @@ TEST_F(GameplayNearTheLastTemplateTest, TheDayEndsWithTheThirdDeliveryAcrossTheW
     EXPECT_EQ(w.SavedInt("TempTaskNumber", -1), 0);
     EXPECT_EQ(UiManager::instance->TaskNumberText->text, "0/3");
     EXPECT_EQ(w.SavedInt("Day"), 2);
+}
+
+TEST_F(GameplayTest, AutoplayHeldInPlaceGivesUpOnceItGetsNoNearerForItsStallTime) {
+    auto* player = w.e().CreateObject("AutoPlayer")->AddComponent<AutoPlayer>();
+    player->stallSeconds = 10.0f;
+    std::vector<std::string> reasons;
+    player->onGiveUp = [&reasons](const std::string& why) { reasons.push_back(why); };
+    // Nothing in the scene frees a walker that is held: the player can press, but never walk.
+    auto* walker = GameManager::instance->_Player->GetComponent<platform::ThirdPersonWalker>();
+    ASSERT_TRUE(walker);
+    walker->movementEnabled = false;
+    w.Seconds(2.5f);  // the offer is accepted: a step forward
+    float gaveUpAt = -1.0f;
+    for (int i = 0; i < 60 * 30 && reasons.empty(); ++i) {
+        w.Step();
+        walker->movementEnabled = false;
+        if (!reasons.empty()) gaveUpAt = platform::Time::unscaledTime();
+    }
+    ASSERT_EQ(reasons.size(), 1u);
+    EXPECT_NE(reasons[0].find("no nearer to the pick point"), std::string::npos) << reasons[0];
+    EXPECT_GT(gaveUpAt, 12.0f);
+    EXPECT_LT(gaveUpAt, 13.5f);
+    EXPECT_TRUE(player->gaveUp());
+    // It said so once and now leaves the game alone, even when the order later runs out.
+    w.Seconds(70.0f);
+    EXPECT_EQ(reasons.size(), 1u);
 }
 
 TEST_F(GameplayTest, AnUnattendedOrderFailsAndTheSameTemplateReturns) {
