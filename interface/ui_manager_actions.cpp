@@ -411,15 +411,25 @@ void UiManager::WatchAdToGetCash() {
 }
 
 void UiManager::WatchVideoGetMinutes() {
+    // The minute belongs to the order it was asked for: a reward that arrives once that order has ended
+    // must not lengthen the next one.
+    const OrderManager* orders = OrderManager::instance.get();
+    const int askedFor = orders && orders->isOrderActive ? orders->acceptCount : -1;
     ShowRewarded(WhileAlive(this,
-                            [](UiManager& hub) {
-                                if (hub._countdownTimer) {
-                                    hub._countdownTimer->timeLeftOrder += kExtraSeconds;
-                                    // The offer may come again when 15 s are left once more.
-                                    hub._countdownTimer->canShowTimePanel = false;
+                            [askedFor](UiManager& hub) {
+                                OrderManager* now = OrderManager::instance.get();
+                                if (now && now->isOrderActive && now->acceptCount == askedFor) {
+                                    if (hub._countdownTimer) {
+                                        hub._countdownTimer->timeLeftOrder += kExtraSeconds;
+                                        // The offer may come again when 15 s are left once more.
+                                        hub._countdownTimer->canShowTimePanel = false;
+                                    }
+                                    now->currentOrderTimer += kExtraSeconds;
+                                } else {
+                                    platform::Log::Warning(
+                                        "UiManager: the extra minute arrived after its order ended; "
+                                        "nothing added");
                                 }
-                                if (OrderManager::instance)
-                                    OrderManager::instance->currentOrderTimer += kExtraSeconds;
                                 hub.HideTimeup();
                                 platform::Time::SetTimeScale(1.0f);
                             }),

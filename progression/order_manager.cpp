@@ -72,6 +72,7 @@ void OrderManager::UpdateTimerDisplay() {
 
 void OrderManager::OrderAccepted() {
     isOrderActive = true;
+    ++acceptCount;
 }
 
 void OrderManager::CompleteCurrentOrder() {

@@ -44,6 +44,8 @@ public:
     int currentOrderIndex = 0;
     float currentOrderTimer = 0.0f;
     bool isOrderActive = false;
+    /// Accepts in this scene: tells one run of an order from a later run of the same record.
+    int acceptCount = 0;
     float orderStartTime = 0.0f;
     int totalPoints = 0;
 

@@ -572,6 +572,30 @@ TEST_F(HudTest, ExtraTimeAddsSixtySecondsToBothClocksAndTheOfferCanReturn) {
     EXPECT_TRUE(orders->isOrderActive);
 }
 
+TEST_F(HudTest, ExtraTimeArrivingAfterItsOrderFailedLeavesTheNextOrderAlone) {
+    Build({.tutorial = 1});
+    OfferOrder(30.0f);
+    AddLevel();
+    hub->AcceptOrder();
+    world->Seconds(15.5f);
+    ASSERT_TRUE(On(hub->IncreaseTime_Panel));
+    hub->WatchVideoGetMinutes();
+    world->Seconds(15.0f);  // the deadline runs out while the ad plays
+    ASSERT_FALSE(orders->isOrderActive);
+    world->Seconds(2.5f);  // the same record is offered again with its whole deadline
+    ASSERT_FLOAT_EQ(orders->currentOrderTimer, 30.0f);
+
+    platform::LogCapture log;
+    EarnReward();
+    EXPECT_FLOAT_EQ(orders->currentOrderTimer, 30.0f);
+    EXPECT_TRUE(log.Contains("after its order ended", platform::LogLevel::Warning));
+    AddLevel();
+    hub->AcceptOrder();
+    world->Seconds(1.0f);
+    EXPECT_NEAR(orders->currentOrderTimer, 29.0f, 0.05f);
+    EXPECT_NEAR(timer->timeLeftOrder, 29.0f, 0.05f);
+}
+
 TEST_F(HudTest, RewardArrivingAfterTheHudIsGoneChangesNothing) {
     Build({.tutorial = 1});
     fuel->currentFuel = 0.0f;
