@@ -1,27 +1,64 @@
 #include "app/run.h"
 
+#include <csignal>
 #include <system_error>
 
 #include "app/monkey.h"
+#include "core/global_constant.h"
+#include "core/prefs_manager.h"
 #include "game/autoplay.h"
 #include "game/scenes.h"
 #include "game/transcript.h"
+#include "platform/folder_lock.h"
 #include "platform/log.h"
 #include "platform/prefs_sqlite.h"
 #include "platform/sdk/sdk_registry.h"
 #include "platform/view.h"
-#include "core/global_constant.h"
-#include "core/prefs_manager.h"
 
 namespace courier {
 
 namespace {
 
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+void OnStopSignal(int signal) {
+    g_stopSignal = signal;
+}
+
+// SIGINT and SIGTERM end the run the way a quit does: the frame ends, the save is committed and the
+// transcript flushed. The handlers are one-shot, so a second Ctrl-C stops a game stuck in shutdown at once;
+// the save stays whole either way, each commit being one transaction.
+class StopSignals {
+public:
+    StopSignals() {
+        g_stopSignal = 0;
+        struct sigaction action {};
+        action.sa_handler = OnStopSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESETHAND;
+        sigaction(SIGINT, &action, &previousInt_);
+        sigaction(SIGTERM, &action, &previousTerm_);
+    }
+    ~StopSignals() {
+        sigaction(SIGINT, &previousInt_, nullptr);
+        sigaction(SIGTERM, &previousTerm_, nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+    int received() const { return g_stopSignal; }
+
+private:
+    struct sigaction previousInt_ {};
+    struct sigaction previousTerm_ {};
+};
+
 /// The run's frames as the transcript shows them; a monkey, when one is asked for, touches before each
 /// frame and checks the game after it is shown, ending the run when it is done or something broke.
 class RunView : public platform::View {
 public:
-    RunView(platform::View& screen, Monkey* monkey, bool& done) : screen_(screen), monkey_(monkey), done_(done) {}
+    RunView(platform::View& screen, Monkey* monkey, bool& done)
+        : screen_(screen), monkey_(monkey), done_(done) {}
     void PollInput(platform::Engine& engine) override {
         if (monkey_) monkey_->BeforeFrame();
         screen_.PollInput(engine);
@@ -41,27 +78,34 @@ private:
 }  // namespace
 
 int RunGame(const Options& options, std::ostream& out) {
+    StopSignals signals;  // from the start: a signal during set-up still ends in a clean quit
     // The data first: a game refused for its data leaves no empty save folder behind.
     auto data = LoadGameData(options.assetsDir);
     if (!data) {
         platform::Log::Error("the game cannot start: its scene data in " + options.assetsDir.string() +
                              " is missing or malformed");
-        return 1;
+        return kExitNotStarted;
     }
     std::error_code ec;
     std::filesystem::create_directories(options.dataDir, ec);
     if (ec) {
         platform::Log::Error("cannot create the save folder " + options.dataDir.string() + ": " +
                              ec.message());
-        return 1;
+        return kExitNotStarted;
     }
-    std::unique_ptr<platform::PrefsBackend> prefs =
-        platform::SqlitePrefsBackend::Open(options.dataDir / "prefs.sqlite3");
-    if (!prefs) {
-        platform::Log::Error("the save in " + options.dataDir.string() +
-                             " cannot be opened; nothing will be saved");
-        prefs = std::make_unique<platform::MemoryPrefsBackend>();
+    const std::filesystem::path savePath = options.dataDir / "prefs.sqlite3";
+    // Two games on one save would each overwrite the other's progress without a word.
+    platform::FolderLock lock(options.dataDir);
+    if (lock.state() == platform::FolderLock::State::HeldElsewhere) {
+        platform::Log::Error("another game is running on the save folder " + options.dataDir.string() +
+                             " (it holds " + lock.file().string() + "); this one does not start");
+        return kExitNotStarted;
     }
+    if (lock.state() == platform::FolderLock::State::Failed)
+        platform::Log::Warning(lock.error() + "; a second game on this save folder would not be noticed");
+    std::unique_ptr<platform::PrefsBackend> prefs = platform::SqlitePrefsBackend::Open(savePath);
+    const bool persistent = prefs != nullptr;
+    if (!persistent) prefs = std::make_unique<platform::MemoryPrefsBackend>();  // Open said why, once
     std::unique_ptr<platform::TimeSource> clock;
     if (options.fast)
         clock = std::make_unique<platform::FakeTimeSource>();
@@ -80,9 +124,8 @@ int RunGame(const Options& options, std::ostream& out) {
         // The first run's offers wait for the phone to be raised on a vehicle, which autoplay cannot ride
         // yet: it plays as a returning player and says so.
         transcript.Note(
-            engine,
-            std::string(options.autoplay ? "autoplay" : "monkey") +
-                ": this save is on its first run; playing as a returning player (\"tutorial\" 1)");
+            engine, std::string(options.autoplay ? "autoplay" : "monkey") +
+                        ": this save is on its first run; playing as a returning player (\"tutorial\" 1)");
         PrefsManager::tutorialStatus(1);
     }
     engine.LoadSceneNow(kGameplayScene);
@@ -101,13 +144,31 @@ int RunGame(const Options& options, std::ostream& out) {
     RunView runView(transcript, monkey.get(), done);
     platform::RunFrames(
         engine, runView,
-        [&] { return !done && (options.seconds < 0 || engine.unscaledTime() < options.seconds); },
+        [&] {
+            return !done && !signals.received() &&
+                   (options.seconds < 0 || engine.unscaledTime() < options.seconds);
+        },
         options.fast);
+    const int signal = signals.received();
+    if (signal)
+        transcript.Note(
+            engine, signal == SIGINT ? "interrupted (SIGINT): quitting" : "terminated (SIGTERM): quitting");
     engine.Quit();
     platform::sdk::SdkRegistry::Reset();
-    out << "saved to " << (options.dataDir / "prefs.sqlite3").string() << "\n";
-    if (gaveUp) return kAutoplayGaveUp;
-    return monkey && monkey->broken() ? Monkey::kBrokenExitCode : 0;
+    int code = signal ? 128 + signal : gaveUp ? kAutoplayGaveUp : kExitOk;
+    if (!persistent) {
+        out << "nothing was saved: the save " << savePath.string() << " could not be opened\n";
+        code = kExitNotSaved;
+    } else if (engine.prefs().failing()) {
+        out << "not saved: " << engine.prefs().lastError() << "; " << savePath.string()
+            << " keeps the state of its last successful save\n";
+        code = kExitNotSaved;
+    } else {
+        out << "saved to " << savePath.string() << "\n";
+    }
+    out.flush();
+    // A broken invariant is what a monkey run is for; it outranks how the run ended.
+    return monkey && monkey->broken() ? Monkey::kBrokenExitCode : code;
 }
 
 }  // namespace courier

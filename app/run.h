@@ -6,6 +6,11 @@
 
 namespace courier {
 
+/// Exit codes of a run. A run stopped by SIGINT or SIGTERM quits as usual (frame ended, save committed)
+/// and returns the shell's 128 + signal (130, 143) when the save landed.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitNotStarted = 1;  // scene data refused, save folder unusable or held by another game
+inline constexpr int kExitNotSaved = 3;    // the game ran, but its progress could not be saved
 /// The exit code of an autoplay that could not reach its goal (it says why on the transcript).
 inline constexpr int kAutoplayGaveUp = 4;
 

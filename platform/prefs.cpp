@@ -46,12 +46,13 @@ std::map<std::string, PrefValue> MemoryPrefsBackend::LoadAll() {
 }
 
 bool MemoryPrefsBackend::Commit(const std::vector<PrefChange>& changes) {
-    if (failNextCommit) {
+    if (failNextCommit || failEveryCommit) {
         failNextCommit = false;
-        Log::Error("prefs: memory backend refused a commit of " + std::to_string(changes.size()) +
-                   " change(s) (failure injected by a test)");
+        error_ = "memory backend refused a commit of " + std::to_string(changes.size()) +
+                 " change(s) (failure injected by a test)";
         return false;
     }
+    error_.clear();
     for (const auto& [key, value] : changes) {
         if (value)
             committed.insert_or_assign(key, *value);
@@ -124,9 +125,11 @@ void PrefStore::SetInt(std::string_view key, int value) {
 }
 
 void PrefStore::SetFloat(std::string_view key, float value) {
-    if (std::isnan(value)) {
-        // SQLite turns a NaN into NULL, which would come back as an unreadable row; refuse it up front.
-        Log::Error("prefs: refused to store NaN at key '" + std::string(key) + "'; the key keeps its value");
+    if (!std::isfinite(value)) {
+        // SQLite turns a NaN into NULL, and the loader refuses an infinity: either would come back as an
+        // unreadable row, so refuse it up front.
+        Log::Error("prefs: refused to store the non-finite number " + std::to_string(value) + " at key '" +
+                   std::string(key) + "'; the key keeps its value");
         return;
     }
     Set(key, PrefValue::Float(value));
@@ -176,10 +179,17 @@ bool PrefStore::Save() {
     changes.reserve(pending_.size());
     for (const auto& [key, value] : pending_) changes.emplace_back(key, value);
     if (!backend_->Commit(changes)) {
-        Log::Error("prefs: saving " + std::to_string(changes.size()) +
-                   " change(s) failed; they stay pending and the next Save() retries");
+        lastError_ = backend_->lastError();
+        // Every frame that wrote something saves; a disk that stays full must not fill the console too.
+        if (!failing_)
+            Log::Error("prefs: the game cannot save: " + lastError_ + "; play goes on, " +
+                       std::to_string(changes.size()) +
+                       " change(s) are kept in memory and every later save retries quietly");
+        failing_ = true;
         return false;
     }
+    if (failing_) Log::Warning("prefs: saving works again; every change kept in memory is now saved");
+    failing_ = false;
     pending_.clear();
     return true;
 }

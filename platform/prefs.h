@@ -45,10 +45,13 @@ public:
     /// read are left out (and logged) but never removed from storage.
     virtual std::map<std::string, PrefValue> LoadAll() = 0;
     /// Applies all `changes` as one transaction: either every change lands or none does. Returns false
-    /// (after logging why) when nothing was applied.
+    /// when nothing was applied; `lastError()` then says why. It does not log the failure itself: the
+    /// store reports a run of failures once rather than at every frame's save.
     virtual bool Commit(const std::vector<PrefChange>& changes) = 0;
-    /// Deletes every key in one transaction. Returns false (after logging why) when nothing was deleted.
+    /// Deletes every key in one transaction. Returns false when nothing was deleted (`lastError()` says why).
     virtual bool Clear() = 0;
+    /// Why the last failed `Commit` or `Clear` failed, in one line; empty after a success.
+    virtual std::string lastError() const = 0;
 };
 
 /// A backend that keeps committed values in memory, for tests and for running without a save folder.
@@ -68,10 +71,16 @@ public:
     /// When set, the next `Commit` fails without applying anything (and resets the flag), the way a full
     /// disk would.
     bool failNextCommit = false;
+    /// While set, every `Commit` fails without applying anything, the way a disk that stays full would.
+    bool failEveryCommit = false;
 
     std::map<std::string, PrefValue> LoadAll() override;
     bool Commit(const std::vector<PrefChange>& changes) override;
     bool Clear() override;
+    std::string lastError() const override { return error_; }
+
+private:
+    std::string error_;
 };
 
 /// Typed key/value preferences backed by a `PrefsBackend`. Reads and writes go to an in-memory copy and
@@ -97,8 +106,9 @@ public:
 
     /// Stores an int at `key`, replacing whatever value and type it held.
     void SetInt(std::string_view key, int value);
-    /// Stores a float at `key`, replacing whatever value and type it held. A NaN cannot be saved, so it
-    /// is refused with a logged error and the key keeps its previous value.
+    /// Stores a float at `key`, replacing whatever value and type it held. A NaN or an infinity cannot be
+    /// saved (the next load would refuse it), so it is refused with a logged error and the key keeps its
+    /// previous value.
     void SetFloat(std::string_view key, float value);
     /// Stores a string (any bytes) at `key`, replacing whatever value and type it held.
     void SetString(std::string_view key, std::string_view value);
@@ -121,8 +131,14 @@ public:
     /// True when something was written or deleted since the last successful `Save()`.
     bool dirty() const;
     /// Commits every pending change to the backend in one transaction. Returns true when the changes
-    /// landed or there was nothing to save; on failure keeps them pending so a later call retries.
+    /// landed or there was nothing to save; on failure keeps them pending so a later call retries. The
+    /// first failure of a run of failures is logged as an error naming the reason; the retries that fail
+    /// after it stay quiet, and the first one that lands says that saving works again.
     bool Save();
+    /// True from a failed `Save()` until one lands: the backend holds less than the game shows.
+    bool failing() const { return failing_; }
+    /// Why the last failed `Save()` failed (the backend's words); empty when none failed yet.
+    const std::string& lastError() const { return lastError_; }
 
     /// The backend in use (the replacement memory backend if none was given). Valid while the store lives.
     PrefsBackend& backend();
@@ -135,6 +151,8 @@ private:
     std::map<std::string, PrefValue, std::less<>> values_;
     // Latest change per key since the last successful commit; a std::map keeps the commit order stable.
     std::map<std::string, std::optional<PrefValue>, std::less<>> pending_;
+    bool failing_ = false;
+    std::string lastError_;
 };
 
 }  // namespace platform

@@ -2,11 +2,15 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <optional>
+#include <string_view>
 #include <system_error>
 
 #include "platform/log.h"
@@ -31,19 +35,20 @@ constexpr int kBusyTimeoutMs = 2000;
 
 enum class Verdict {
     Ok,
-    NotOurs,      // the file exists but is not a usable preferences database: set it aside
-    Unavailable,  // cannot open right now (locked, out of memory): leave the file alone
+    NotOurs,      // SQLite says the file is not a database, or it holds someone else's tables: set it aside
+    Unavailable,  // the machine is in the way (full disk, I/O, permissions, locks): leave the file alone
 };
 
+// Only SQLite's own verdict on the bytes condemns a file. Everything else (a full disk, an I/O error, a
+// read-only file or folder, a lock held elsewhere, a refused permission) says nothing about the save, and
+// renaming a good save aside for it would throw the player's progress away.
 Verdict Classify(int rc) {
     switch (rc & 0xff) {
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-        case SQLITE_NOMEM:
-        case SQLITE_INTERRUPT:
-            return Verdict::Unavailable;
-        default:
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
             return Verdict::NotOurs;
+        default:
+            return Verdict::Unavailable;
     }
 }
 
@@ -62,6 +67,22 @@ std::string OneLine(std::string text) {
         if (c == '\n' || c == '\r') c = ' ';
     if (text.size() > kMaxLength) text = text.substr(0, kMaxLength) + "...";
     return text;
+}
+
+// SQLite's message, with the system's own words when the system refused: "disk I/O error" alone does not
+// tell a player that the disk is full.
+std::string ErrorText(sqlite3* db) {
+    std::string text = sqlite3_errmsg(db);
+    if (const int system = sqlite3_system_errno(db); system != 0)
+        text += " (" + std::string(std::strerror(system)) + ")";
+    return text;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
 }
 
 // Runs fixed SQL (never built from outside input) and collects every column of every row as text.
@@ -85,21 +106,22 @@ int Query(sqlite3* db, const char* sql, Rows* rows) {
 
 // Opens `path` and checks, before writing anything to it, that it is empty or holds our table, so a
 // foreign or damaged file is set aside exactly as it was found.
-Attempt TryOpen(const fs::path& path) {
+Attempt TryOpen(const fs::path& path, const char* vfs) {
     Attempt attempt;
-    auto fail = [&](int rc, std::string reason) {
-        attempt.verdict = Classify(rc);
+    auto failAs = [&](Verdict verdict, std::string reason) {
+        attempt.verdict = verdict;
         attempt.reason = std::move(reason);
         sqlite3_close_v2(attempt.db);
         attempt.db = nullptr;
         return attempt;
     };
+    auto fail = [&](int rc, std::string reason) { return failAs(Classify(rc), std::move(reason)); };
     auto failSql = [&](int rc, const char* doing) {
-        return fail(rc, std::string(doing) + ": " + sqlite3_errmsg(attempt.db));
+        return fail(rc, std::string(doing) + ": " + ErrorText(attempt.db));
     };
 
-    int rc = sqlite3_open_v2(path.string().c_str(), &attempt.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                             nullptr);
+    int rc =
+        sqlite3_open_v2(path.string().c_str(), &attempt.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfs);
     if (rc != SQLITE_OK) return fail(rc, attempt.db ? sqlite3_errmsg(attempt.db) : sqlite3_errstr(rc));
     sqlite3_extended_result_codes(attempt.db, 1);
     sqlite3_busy_timeout(attempt.db, kBusyTimeoutMs);
@@ -110,22 +132,26 @@ Attempt TryOpen(const fs::path& path) {
                "WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
                &tables);
     if (rc != SQLITE_OK) return failSql(rc, "reading the table list");
+    // SQLite falls back to read-only when the file refuses writing; every save would then fail.
+    if (sqlite3_db_readonly(attempt.db, "main") == 1)
+        return failAs(Verdict::Unavailable, "the file cannot be written (read-only file or folder)");
     bool hasPrefs = false;
     for (const auto& row : tables) hasPrefs = hasPrefs || row.at(1) == "1";
     if (!hasPrefs && !tables.empty())
-        return fail(SQLITE_ERROR,
-                    "it holds other tables (such as '" + tables[0].at(0) + "') but no prefs table");
+        return failAs(Verdict::NotOurs,
+                      "it holds other tables (such as '" + tables[0].at(0) + "') but no prefs table");
 
     if (hasPrefs) {
         Rows columns;  // cid, name, type, notnull, dflt_value, pk
         rc = Query(attempt.db, "PRAGMA table_info(prefs)", &columns);
         if (rc != SQLITE_OK) return failSql(rc, "reading the prefs columns");
-        bool shaped = columns.size() == 3 && columns[0].at(1) == "key" && columns[0].at(5) == "1" &&
-                      columns[1].at(1) == "type" && columns[2].at(1) == "value";
+        // SQL names ignore case, so a table made as prefs(KEY, Type, Value) is ours all the same.
+        bool shaped = columns.size() == 3 && SameName(columns[0].at(1), "key") && columns[0].at(5) == "1" &&
+                      SameName(columns[1].at(1), "type") && SameName(columns[2].at(1), "value");
         if (!shaped) {
             std::string names;
             for (const auto& column : columns) names += (names.empty() ? "" : ", ") + column.at(1);
-            return fail(SQLITE_ERROR, "its prefs table has unexpected columns (" + names + ")");
+            return failAs(Verdict::NotOurs, "its prefs table has unexpected columns (" + names + ")");
         }
     }
 
@@ -133,8 +159,8 @@ Attempt TryOpen(const fs::path& path) {
     rc = Query(attempt.db, "PRAGMA quick_check(1)", &check);
     if (rc != SQLITE_OK) return failSql(rc, "checking the file");
     if (check.empty() || check[0].at(0) != "ok")
-        return fail(SQLITE_CORRUPT,
-                    "integrity check failed: " + OneLine(check.empty() ? "no answer" : check[0].at(0)));
+        return failAs(Verdict::NotOurs,
+                      "integrity check failed: " + OneLine(check.empty() ? "no answer" : check[0].at(0)));
 
     Rows mode;
     rc = Query(attempt.db, "PRAGMA journal_mode=WAL", &mode);
@@ -227,7 +253,8 @@ std::string ColumnString(sqlite3_stmt* statement, int column) {
 
 }  // namespace
 
-std::unique_ptr<SqlitePrefsBackend> SqlitePrefsBackend::Open(const std::filesystem::path& path) {
+std::unique_ptr<SqlitePrefsBackend> SqlitePrefsBackend::Open(const std::filesystem::path& path,
+                                                             const char* vfs) {
     const std::string shown = "'" + path.string() + "'";
     if (path.has_parent_path()) {
         std::error_code ec;
@@ -239,8 +266,8 @@ std::unique_ptr<SqlitePrefsBackend> SqlitePrefsBackend::Open(const std::filesyst
         }
     }
 
-    auto attempt = [&path](Attempt* result) -> std::unique_ptr<SqlitePrefsBackend> {
-        *result = TryOpen(path);
+    auto attempt = [&path, vfs](Attempt* result) -> std::unique_ptr<SqlitePrefsBackend> {
+        *result = TryOpen(path, vfs);
         if (result->verdict != Verdict::Ok) return nullptr;
         std::unique_ptr<SqlitePrefsBackend> backend(new SqlitePrefsBackend(path, result->db));
         result->db = nullptr;  // owned by the backend now
@@ -255,7 +282,8 @@ std::unique_ptr<SqlitePrefsBackend> SqlitePrefsBackend::Open(const std::filesyst
     // A folder in the way may hold anything of the player's; only files are ours to move aside.
     std::error_code ec;
     if (first.verdict == Verdict::Unavailable || !Exists(path) || fs::is_directory(path, ec)) {
-        Log::Error("prefs: cannot open " + shown + ": " + first.reason + "; preferences will not be saved");
+        Log::Error("prefs: cannot open " + shown + ": " + first.reason +
+                   "; the file is left as it is and nothing will be saved this run");
         return nullptr;
     }
 
@@ -313,14 +341,15 @@ bool SqlitePrefsBackend::Prepare() {
     return true;
 }
 
-void SqlitePrefsBackend::LogError(const std::string& what) const {
-    Log::Error("prefs: " + what + " in '" + path_.string() + "' failed: " + sqlite3_errmsg(db_));
+std::string SqlitePrefsBackend::Describe(const std::string& what) const {
+    return what + " in '" + path_.string() + "' failed: " + ErrorText(db_);
 }
 
 bool SqlitePrefsBackend::Step(sqlite3_stmt* statement, const char* what) {
     int rc = sqlite3_step(statement);
     bool ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
-    if (!ok) LogError(what);  // before reset, while the message still describes this step
+    // Kept, not logged: a full disk fails every frame's save, and the store says so once.
+    if (!ok) error_ = Describe(what);  // before reset, while the message still describes this step
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
     return ok;
@@ -329,11 +358,14 @@ bool SqlitePrefsBackend::Step(sqlite3_stmt* statement, const char* what) {
 template <typename Body>
 bool SqlitePrefsBackend::InTransaction(const char* what, Body&& body) {
     if (!Step(begin_, what)) return false;
-    if (body() && Step(commit_, what)) return true;
+    if (body() && Step(commit_, what)) {
+        error_.clear();
+        return true;
+    }
     // Some errors (a full disk, I/O) already roll the transaction back; a second ROLLBACK would only fail.
     if (!sqlite3_get_autocommit(db_)) {
         int rc = sqlite3_step(rollback_);
-        if (rc != SQLITE_DONE) LogError("rolling back");
+        if (rc != SQLITE_DONE) error_ += "; then " + Describe("rolling back");
         sqlite3_reset(rollback_);
     }
     return false;
@@ -342,8 +374,10 @@ bool SqlitePrefsBackend::InTransaction(const char* what, Body&& body) {
 std::map<std::string, PrefValue> SqlitePrefsBackend::LoadAll() {
     std::map<std::string, PrefValue> values;
     auto skip = [this](const std::string& key, const std::string& why) {
-        Log::Warning("prefs: skipped key '" + key + "' in '" + path_.string() + "': " + why +
-                     "; the row is left in the file untouched");
+        // The row stays as it is until the game next saves this key, and that save replaces it.
+        Log::Warning(
+            "prefs: skipped key '" + key + "' in '" + path_.string() + "': " + why +
+            "; the game reads its default instead, and the row is replaced when the key is next saved");
     };
 
     int rc;
@@ -379,10 +413,11 @@ std::map<std::string, PrefValue> SqlitePrefsBackend::LoadAll() {
                 continue;
             }
             const double v = sqlite3_column_double(select_, 2);
-            if (std::isfinite(v) && std::fabs(v) > FLT_MAX) {
+            // SQLite keeps a NaN as NULL (refused above as the wrong class); an infinity is as unusable.
+            if (!std::isfinite(v) || std::fabs(v) > FLT_MAX) {
                 char shown[32];
                 std::snprintf(shown, sizeof shown, "%.17g", v);
-                skip(key, std::string("number ") + shown + " does not fit a float");
+                skip(key, std::string("number ") + shown + " is not a finite float");
                 continue;
             }
             values.insert_or_assign(key, PrefValue::Float(static_cast<float>(v)));
@@ -397,16 +432,17 @@ std::map<std::string, PrefValue> SqlitePrefsBackend::LoadAll() {
         }
     }
     // A read error part way leaves the rest unread but intact on disk; the caller gets what was read.
-    if (rc != SQLITE_DONE) LogError("reading preferences (some were not loaded)");
+    if (rc != SQLITE_DONE) Log::Error("prefs: " + Describe("reading preferences (some were not loaded)"));
     sqlite3_reset(select_);
     return values;
 }
 
 bool SqlitePrefsBackend::Commit(const std::vector<PrefChange>& changes) {
     for (const auto& [key, value] : changes) {
-        if (value && value->type == PrefType::Float && std::isnan(value->f)) {
-            Log::Error("prefs: refused to save NaN at key '" + key + "' in '" + path_.string() +
-                       "'; nothing from this save was written");
+        if (value && value->type == PrefType::Float && !std::isfinite(value->f)) {
+            error_ = "refused to save the non-finite number " + std::to_string(value->f) + " at key '" + key +
+                     "' in '" + path_.string() + "'; nothing from this save was written";
+            Log::Error("prefs: " + error_);
             return false;
         }
     }

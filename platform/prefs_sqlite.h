@@ -19,23 +19,29 @@ namespace platform {
 class SqlitePrefsBackend : public PrefsBackend {
 public:
     /// Opens or creates the preferences database at `path` (creating missing parent folders). A file that
-    /// is not a readable preferences database is kept as "<path>.corrupt-<n>" (first free n, together with
-    /// its -wal/-shm/-journal files) and replaced by a fresh one, with an error logged naming both paths.
-    /// Returns nullptr, logged, when no usable database can be had (unwritable folder, file locked by
-    /// another process); the file is then left untouched.
-    static std::unique_ptr<SqlitePrefsBackend> Open(const std::filesystem::path& path);
+    /// SQLite reports as not a database or as corrupt, or that holds tables other than ours, is kept as
+    /// "<path>.corrupt-<n>" (first free n, together with its -wal/-shm/-journal files) and replaced by a
+    /// fresh one, with an error logged naming both paths. Returns nullptr, logged, when the machine stands
+    /// in the way (full disk, I/O error, read-only or unreadable file or folder, a lock held elsewhere);
+    /// the file is then left untouched. `vfs` names a registered SQLite VFS to use instead of the
+    /// default one (tests use it to stand in for a failing disk).
+    static std::unique_ptr<SqlitePrefsBackend> Open(const std::filesystem::path& path,
+                                                    const char* vfs = nullptr);
 
     ~SqlitePrefsBackend() override;
     SqlitePrefsBackend(const SqlitePrefsBackend&) = delete;
     SqlitePrefsBackend& operator=(const SqlitePrefsBackend&) = delete;
 
     /// Reads every row. A row whose type is unknown, whose value has the wrong storage class, or whose
-    /// number does not fit the type is skipped with one warning naming its key, and is left in the file.
+    /// number does not fit the type (an int out of range, a float beyond the float range, infinite or
+    /// NaN) is skipped with one warning naming its key. It stays in the file until that key is next
+    /// saved, which replaces it.
     std::map<std::string, PrefValue> LoadAll() override;
     /// Writes `changes` inside one BEGIN IMMEDIATE ... COMMIT; on any error rolls back and returns false.
     bool Commit(const std::vector<PrefChange>& changes) override;
     /// Deletes every row in one transaction; on error rolls back and returns false.
     bool Clear() override;
+    std::string lastError() const override { return error_; }
 
     /// The file this backend writes to.
     const std::filesystem::path& path() const { return path_; }
@@ -48,10 +54,11 @@ private:
     template <typename Body>
     bool InTransaction(const char* what, Body&& body);
     bool Step(sqlite3_stmt* statement, const char* what);
-    void LogError(const std::string& what) const;
+    std::string Describe(const std::string& what) const;
 
     std::filesystem::path path_;
     sqlite3* db_ = nullptr;
+    std::string error_;  // why the last Commit or Clear failed; empty after a success
     sqlite3_stmt* begin_ = nullptr;
     sqlite3_stmt* commit_ = nullptr;
     sqlite3_stmt* rollback_ = nullptr;

@@ -101,8 +101,7 @@ TEST_F(InvariantsTest, EachBrokenInvariantIsNamed) {
                  }
          },
          "2 active vehicles"},
-        {"no vehicle at all",
-         [](World&) { VehicleManager::instance->currentVehicle->SetActive(false); },
+        {"no vehicle at all", [](World&) { VehicleManager::instance->currentVehicle->SetActive(false); },
          "0 active vehicles"},
         {"money written behind the roads' back",
          [](World&) {
@@ -115,12 +114,9 @@ TEST_F(InvariantsTest, EachBrokenInvariantIsNamed) {
          "the wrong way"},
         {"the shown wallet parting from the save", [](World&) { Store().playerMoney = 7; },
          "the wallet holds 7 but the save holds"},
-        {"a purchase past the balance",
-         [](World&) { Store().DeductMoney(1000000, "store purchase"); },
+        {"a purchase past the balance", [](World&) { Store().DeductMoney(1000000, "store purchase"); },
          "the saved wallet is negative"},
-        {"an infinite saved float",
-         [](World&) { platform::PlayerPrefs::SetFloat("sound", std::numeric_limits<float>::infinity()); },
-         "the saved float \"sound\" is inf"},
+        // No case for a NaN or infinite saved float: the store refuses both before they reach the save.
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

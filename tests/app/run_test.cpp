@@ -1,18 +1,23 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <sstream>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "app/run.h"
+#include "core/global_constant.h"
 #include "game/game_data.h"
+#include "platform/folder_lock.h"
 #include "platform/log.h"
 #include "platform/prefs_sqlite.h"
-#include "core/global_constant.h"
 
 namespace courier {
 namespace {
@@ -173,6 +178,86 @@ TEST_F(RunTest, AutoplayThatCannotReachItsGoalSaysSoAndStopsWithinBoundedGameTim
         const auto stamp = text.rfind('[', said);
         ASSERT_NE(stamp, std::string::npos);
         EXPECT_LT(std::stod(text.substr(stamp + 1)), 200.0) << c.name;
+    }
+}
+
+TEST_F(RunTest, ASaveThatCannotBeOpenedIsLeftAloneAndTheRunSaysNothingWasSaved) {
+    // A folder where the file should be: SQLite cannot open it, and the machine, not the save, is at fault.
+    fs::create_directories(options.dataDir / "prefs.sqlite3");
+    std::ofstream(options.dataDir / "prefs.sqlite3" / "keep.txt") << "mine";
+    options.seconds = 2;
+    platform::LogCapture log;
+    EXPECT_EQ(RunGame(options, out), kExitNotSaved);
+    EXPECT_EQ(out.str().find("saved to"), std::string::npos) << "only said when it is true";
+    EXPECT_NE(out.str().find("nothing was saved"), std::string::npos);
+    EXPECT_TRUE(log.Contains("nothing will be saved", platform::LogLevel::Error));
+    // Said once, not once a frame.
+    int errors = 0;
+    for (const auto& line : log.lines) errors += line.level == platform::LogLevel::Error;
+    EXPECT_LE(errors, 2) << log.lines.back().text;
+    EXPECT_TRUE(fs::exists(options.dataDir / "prefs.sqlite3" / "keep.txt"));
+    EXPECT_FALSE(fs::exists(options.dataDir / "prefs.sqlite3.corrupt-1"));
+}
+
+TEST_F(RunTest, ASecondGameOnTheSameSaveFolderDoesNotStart) {
+    options.seconds = 1;
+    ASSERT_EQ(RunGame(options, out), kExitOk);
+    const auto before = Save();
+    {
+        platform::FolderLock first(options.dataDir);  // the game already running
+        ASSERT_TRUE(first.held());
+        std::ostringstream second;
+        platform::LogCapture log;
+        EXPECT_EQ(RunGame(options, second), kExitNotStarted);
+        EXPECT_TRUE(log.Contains("another game is running", platform::LogLevel::Error));
+        EXPECT_EQ(second.str().find("saved to"), std::string::npos);
+        EXPECT_EQ(Save(), before);
+    }
+    // Released with its holder: the next game starts.
+    std::ostringstream third;
+    EXPECT_EQ(RunGame(options, third), kExitOk);
+}
+
+TEST_F(RunTest, TheFolderLockIsReleasedWhenItsProcessDies) {
+    fs::create_directories(options.dataDir);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        platform::FolderLock lock(options.dataDir);
+        ::pause();  // holds it until killed
+        ::_exit(0);
+    }
+    // Wait until the child holds it, then kill it without a chance to clean up.
+    bool seenHeld = false;
+    for (int i = 0; i < 500 && !seenHeld; ++i) {
+        seenHeld =
+            platform::FolderLock(options.dataDir).state() == platform::FolderLock::State::HeldElsewhere;
+        if (!seenHeld) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ASSERT_TRUE(seenHeld);
+    EXPECT_TRUE(platform::FolderLock(options.dataDir).held());
+}
+
+TEST_F(RunTest, SigtermAndSigintAreAQuitThatSaves) {
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        fs::remove_all(dir);
+        std::ostringstream run;
+        options.seconds = -1;  // only the signal ends this run
+        // The handlers are in place before the save is opened, so its file showing up means they are.
+        std::thread sender([this, signal] {
+            while (!fs::exists(options.dataDir / "prefs.sqlite3"))
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            std::raise(signal);
+        });
+        const int code = RunGame(options, run);
+        sender.join();
+        EXPECT_EQ(code, 128 + signal);
+        EXPECT_NE(run.str().find("saved to"), std::string::npos);
+        EXPECT_EQ(Save()["FirstTime"], platform::PrefValue::Int(1));  // the first frame's defaults landed
     }
 }
 

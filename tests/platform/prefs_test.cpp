@@ -268,14 +268,47 @@ TEST_F(PrefStoreTest, DeleteKeyRemovesTheKeyFromReadsAndFromTheBackend) {
     EXPECT_EQ(backend->committed, (std::map<std::string, PrefValue>{{"b", PrefValue::Int(2)}}));
 }
 
-TEST_F(PrefStoreTest, NaNIsRefusedAndTheOldValueKept) {
-    store->SetFloat("speed", 1.5f);
-    ASSERT_TRUE(store->Save());
+TEST_F(PrefStoreTest, NonFiniteFloatsAreRefusedAlikeAndTheOldValueKept) {
+    // The loader refuses all three, so storing one would lose the key at the next start.
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                      -std::numeric_limits<float>::infinity()}) {
+        SCOPED_TRACE(bad);
+        store->SetFloat("speed", 1.5f);
+        ASSERT_TRUE(store->Save());
+        LogCapture log;
+        store->SetFloat("speed", bad);
+        EXPECT_TRUE(log.Contains("speed", LogLevel::Error));
+        EXPECT_EQ(store->GetFloat("speed"), 1.5f);
+        EXPECT_FALSE(store->dirty());
+    }
+}
+
+TEST_F(PrefStoreTest, ASaveThatKeepsFailingIsReportedOnceAndItsRecoveryOnce) {
+    // Every frame that writes saves: a disk that stays full would print a line per frame.
+    backend->failEveryCommit = true;
     LogCapture log;
-    store->SetFloat("speed", std::numeric_limits<float>::quiet_NaN());
-    EXPECT_TRUE(log.Contains("speed", LogLevel::Error));
-    EXPECT_EQ(store->GetFloat("speed"), 1.5f);
-    EXPECT_FALSE(store->dirty());
+    for (int frame = 0; frame < 100; ++frame) {
+        store->SetInt("frame", frame);
+        EXPECT_FALSE(store->Save());
+    }
+    EXPECT_EQ(log.lines.size(), 1u);
+    EXPECT_TRUE(log.Contains("cannot save: memory backend refused", LogLevel::Error));
+    EXPECT_TRUE(store->failing());
+    EXPECT_NE(store->lastError().find("refused"), std::string::npos);
+    EXPECT_EQ(store->GetInt("frame"), 99);  // play goes on from memory
+
+    backend->failEveryCommit = false;
+    ASSERT_TRUE(store->Save());
+    EXPECT_FALSE(store->failing());
+    EXPECT_EQ(backend->committed.at("frame"), PrefValue::Int(99));
+    EXPECT_EQ(log.lines.size(), 2u);
+    EXPECT_TRUE(log.Contains("works again", LogLevel::Warning));
+
+    // A later failure is a new run of failures, and is told again.
+    backend->failNextCommit = true;
+    store->SetInt("frame", 100);
+    EXPECT_FALSE(store->Save());
+    EXPECT_EQ(CountLines(log, LogLevel::Error, "cannot save"), 2);
 }
 
 TEST(PrefStoreFallbackTest, MissingBackendIsLoggedAndTheStoreStillWorks) {
@@ -398,8 +431,6 @@ TEST_F(SqlitePrefsTest, EveryKindOfValueSurvivesAReopen) {
         {"float.lowest", PrefValue::Float(std::numeric_limits<float>::lowest())},
         {"float.denormal", PrefValue::Float(std::numeric_limits<float>::denorm_min())},
         {"float.next_after_one", PrefValue::Float(std::nextafter(1.0f, 2.0f))},
-        {"float.infinity", PrefValue::Float(std::numeric_limits<float>::infinity())},
-        {"float.minus_infinity", PrefValue::Float(-std::numeric_limits<float>::infinity())},
         {"string.empty", PrefValue::String("")},
         {"string.unicode", PrefValue::String("Zürich → 東京 🚚")},
         {"string.embedded_nul", PrefValue::String(std::string("a\0b", 3))},
@@ -487,13 +518,29 @@ TEST_F(SqlitePrefsTest, FailedSaveRollsBackEveryChangeAndRetriesLater) {
               (Rows{{"a", "2"}, {"b", "new"}, {"zz_poison", "3"}}));
 }
 
-TEST_F(SqlitePrefsTest, BackendRefusesNaNWithoutWritingAnything) {
+TEST_F(SqlitePrefsTest, BackendRefusesNonFiniteFloatsWithoutWritingAnything) {
     auto backend = SqlitePrefsBackend::Open(path);
     ASSERT_NE(backend, nullptr);
+    for (float bad : {NAN, INFINITY, -INFINITY}) {
+        SCOPED_TRACE(bad);
+        LogCapture log;
+        EXPECT_FALSE(backend->Commit({{"ok", PrefValue::Int(1)}, {"bad", PrefValue::Float(bad)}}));
+        EXPECT_TRUE(log.Contains("bad", LogLevel::Error));
+        EXPECT_NE(backend->lastError().find("'bad'"), std::string::npos);
+        EXPECT_TRUE(backend->LoadAll().empty());
+    }
+}
+
+TEST_F(SqlitePrefsTest, ColumnNamesCompareWithoutCase) {
+    // SQL names ignore case; a table made by hand as PREFS(KEY, Type, VALUE) is the game's table.
+    RawDb(path).Exec(
+        "CREATE TABLE PREFS(KEY TEXT PRIMARY KEY, Type TEXT NOT NULL, VALUE); "
+        "INSERT INTO PREFS VALUES ('LEVEL', 'int', 4)");
     LogCapture log;
-    EXPECT_FALSE(backend->Commit({{"ok", PrefValue::Int(1)}, {"bad", PrefValue::Float(NAN)}}));
-    EXPECT_TRUE(log.Contains("bad", LogLevel::Error));
-    EXPECT_TRUE(backend->LoadAll().empty());
+    auto store = OpenStore();
+    EXPECT_EQ(store->GetInt("LEVEL"), 4);
+    EXPECT_FALSE(fs::exists(Aside(1)));
+    EXPECT_FALSE(log.Contains("prefs", LogLevel::Warning));
 }
 
 TEST_F(SqlitePrefsTest, DeletionsPersist) {
@@ -539,6 +586,9 @@ TEST_F(SqlitePrefsTest, UnreadableRowsAreSkippedWithOneWarningAndLeftInTheFile) 
         {"int_below_range", "'int'", "-2147483649"},
         {"float_as_integer", "'float'", "3"},
         {"float_beyond_range", "'float'", "1e300"},
+        {"float_infinite", "'float'", "9e999"},
+        {"float_minus_infinite", "'float'", "-9e999"},
+        {"float_nan", "'float'", "NULL"},  // SQLite keeps a NaN as NULL
         {"string_as_blob", "'string'", "x'00ff'"},
         {"null_value", "'string'", "NULL"},
         {"type_as_number", "7", "7"},
@@ -565,6 +615,8 @@ TEST_F(SqlitePrefsTest, UnreadableRowsAreSkippedWithOneWarningAndLeftInTheFile) 
         EXPECT_FALSE(store->HasKey(key));
         EXPECT_EQ(CountLines(log, LogLevel::Warning, std::string("'") + key + "'"), 1);
     }
+    // The warning says what happens to the row: it is kept until the key is saved again.
+    EXPECT_TRUE(log.Contains("replaced when the key is next saved", LogLevel::Warning));
 
     // Saving other keys must not disturb the skipped rows.
     store->SetInt("good_int", 6);
@@ -573,6 +625,12 @@ TEST_F(SqlitePrefsTest, UnreadableRowsAreSkippedWithOneWarningAndLeftInTheFile) 
     for (auto& row : expected)
         if (row[0] == "good_int") row[2] = "6";
     EXPECT_EQ(RawDb(path).Query(before), expected);
+
+    // As the warning says, saving a skipped key replaces its row.
+    store->SetInt("int_as_text", 12);
+    ASSERT_TRUE(store->Save());
+    EXPECT_EQ(RawDb(path).Query("SELECT type, quote(value) FROM prefs WHERE key = 'int_as_text'"),
+              (Rows{{"int", "12"}}));
 }
 
 TEST_F(SqlitePrefsTest, GarbageFileIsKeptAsideByteForByteAndAFreshStoreWorks) {
