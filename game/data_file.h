@@ -37,6 +37,9 @@ inline constexpr Range kRating{0.0, 100.0};
 inline constexpr Range kShownDistance{0.0, 100000.0};
 /// A scale factor of a model: smaller vanishes, larger fills the screen.
 inline constexpr Range kScale{0.01, 100.0};
+/// A UI element's offset or side, in screen pixels: a few screens across at most.
+inline constexpr Range kScreenOffset{-10000.0, 10000.0};
+inline constexpr Range kScreenSide{0.0, 10000.0};
 /// A position in a list of `count` records.
 inline constexpr Range Index(std::size_t count) {
     return {0.0, static_cast<double>(count) - 1.0};

@@ -29,6 +29,9 @@ std::optional<GameData> LoadGameData(const std::filesystem::path& folder) {
     auto store = LoadStoreCatalogue(folder / "store_items.json");
     if (!store) return std::nullopt;
     data.store = std::move(*store);
+    auto look = LoadLook(folder / "look.json");
+    if (!look) return std::nullopt;
+    data.look = std::move(*look);
     DataFile links(folder / "links.json");
     if (!links.ok()) return std::nullopt;
     auto sdk = platform::sdk::SdkSettings::Load(folder / "sdk_settings.json");

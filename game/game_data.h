@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/level_templates.h"
+#include "game/look.h"
 #include "game/store_catalogue.h"
 #include "platform/sdk/sdk_registry.h"
 #include "progression/order_data.h"
@@ -20,6 +21,7 @@ struct GameData {
     std::vector<LevelTemplateData> levels;
     CityData city;
     StoreCatalogue store;
+    LookData look;
     /// Web links the menu and panels open (settings, not literals in code).
     std::string privacyPolicyUrl, developerPageUrl, storePageUrl;
     /// Ids of the outside services and the stand-in ads' length.

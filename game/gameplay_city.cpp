@@ -2,6 +2,7 @@
 
 #include "game/gameplay_parts.h"
 #include "platform/physics.h"
+#include "platform/render.h"
 
 namespace courier {
 
@@ -10,6 +11,9 @@ namespace {
 platform::GameObject* Box(SceneBuilder& b, const std::string& name, const CityBox& box, platform::GameObject* parent) {
     platform::GameObject* o = b.At(name, box.center);
     o->AddComponent<platform::BoxCollider>()->size = box.size;
+    auto* shape = o->AddComponent<platform::Shape>();
+    shape->size = box.size;
+    shape->color = box.color;
     o->transform().SetParent(&parent->transform());
     return o;
 }

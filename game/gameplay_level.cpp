@@ -1,3 +1,5 @@
+#include <memory>
+
 #include "game/gameplay_parts.h"
 #include "game/level_factory.h"
 #include "progression/day_complete_panels.h"
@@ -35,12 +37,17 @@ void BuildLevel(SceneBuilder& b, const GameData& data, const PlayerPart& player,
 
     // One factory per template: the sequence builds a level when it starts it.
     auto* levels = b.Obj("LevelSequence", vehicles.managers)->AddComponent<LevelSequenceManager>();
+    auto look = std::make_shared<const LookData>(data.look);
     for (std::size_t i = 0; i < data.levels.size(); ++i) {
         LevelData entry;
         entry.levelName = data.levels[i].levelName;
         LevelTemplateData templ = data.levels[i];
         int index = static_cast<int>(i);
-        entry.levelPrefab = [templ, index](platform::Engine& e) { return BuildLevelTemplate(e, templ, index); };
+        entry.levelPrefab = [templ, index, look](platform::Engine& e) {
+            GameObject* root = BuildLevelTemplate(e, templ, index);
+            ApplyLook(*root, *look);
+            return root;
+        };
         levels->levelData.push_back(std::move(entry));
     }
 }

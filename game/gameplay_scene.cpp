@@ -1,5 +1,7 @@
 #include "game/gameplay_scene.h"
 
+#include <vector>
+
 #include "game/gameplay_parts.h"
 #include "interface/sound_manager.h"
 #include "progression/ads_ids.h"
@@ -25,6 +27,12 @@ void BuildGameplayScene(platform::Engine& engine, const GameData& data) {
     GuidancePart guidance = BuildGuidance(b, vehicles.managers);
     HudPart hud = BuildHud(b, data, player, vehicles);
     BuildLevel(b, data, player, vehicles, guidance, hud);
+
+    std::vector<platform::GameObject*> roots;
+    engine.ForEachObject([&](platform::GameObject& o) {
+        if (!o.transform().parent()) roots.push_back(&o);
+    });
+    for (platform::GameObject* root : roots) ApplyLook(*root, data.look);
 }
 
 }  // namespace courier

@@ -22,6 +22,7 @@ CityBox ReadBox(DataFile& data, const nlohmann::json& obj, const std::string& wh
     CityBox box;
     box.center = data.Vec3(obj, where, "center", {}, true);
     box.size = data.Vec3(obj, where, "size", {}, true, bounds::kLength);
+    box.color = data.Color(obj, where, "color", box.color);
     if (data.ok() && (box.size.x <= 0 || box.size.y <= 0 || box.size.z <= 0))
         data.Fail(where, "size", "every side must be positive");
     return box;

@@ -31,10 +31,11 @@ struct LevelTemplateData {
     float busDuration = 8.0f;
 };
 
-/// A static box of the city (ground, buildings).
+/// A static box of the city (ground, buildings), drawn in its colour.
 struct CityBox {
     platform::Vec3 center;
     platform::Vec3 size;
+    platform::Color color{0.6f, 0.6f, 0.6f};
 };
 
 /// The small city the order loop plays in, from data/city.json.

@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/math.h"
 #include "platform/object.h"
@@ -95,6 +96,21 @@ public:
     bool enabled = true;
     /// This renderer's own material.
     Material material;
+};
+
+/// What a renderer draws for an object, in its local space, in a flat `color`: a box of `size`, or an
+/// upright capsule or cylinder `size.x` across and `size.y` tall, centred on `offset`; or a line through
+/// `points`, `size.x` wide.
+class Shape : public Component {
+public:
+    enum class Kind { Box, Capsule, Cylinder, Line };
+    Kind kind = Kind::Box;
+    Vec3 size{1, 1, 1};
+    Vec3 offset;
+    Color color = Color::White();
+    std::vector<Vec3> points;
+    /// false: not drawn.
+    bool enabled = true;
 };
 
 }  // namespace platform

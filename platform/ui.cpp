@@ -173,4 +173,33 @@ bool TweenAnimation::isPlaying() const {
     return tween_ && tween_->IsPlaying();
 }
 
+namespace {
+// Where an anchor sits along each axis of a rectangle: 0 left / bottom, 0.5 centre, 1 right / top.
+float AnchorX(Anchor a) {
+    switch (a) {
+        case Anchor::TopLeft: case Anchor::Left: case Anchor::BottomLeft: return 0;
+        case Anchor::Top: case Anchor::Center: case Anchor::Bottom: return 0.5f;
+        default: return 1;
+    }
+}
+float AnchorY(Anchor a) {
+    switch (a) {
+        case Anchor::BottomLeft: case Anchor::Bottom: case Anchor::BottomRight: return 0;
+        case Anchor::Left: case Anchor::Center: case Anchor::Right: return 0.5f;
+        default: return 1;
+    }
+}
+}  // namespace
+
+Rect ScreenRectOf(const GameObject& object, float screenWidth, float screenHeight) {
+    const Transform* parent = object.transform().parent();
+    Rect outer = parent ? ScreenRectOf(*parent->gameObject(), screenWidth, screenHeight)
+                        : Rect{0, 0, screenWidth, screenHeight};
+    const ScreenRect* placed = object.GetComponent<ScreenRect>();
+    if (!placed) return outer;
+    const float ax = AnchorX(placed->anchor), ay = AnchorY(placed->anchor);
+    return {outer.x + ax * (outer.width - placed->width) + placed->x,
+            outer.y + ay * (outer.height - placed->height) + placed->y, placed->width, placed->height};
+}
+
 }  // namespace platform

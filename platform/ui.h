@@ -17,6 +17,29 @@ struct Sprite {
     bool operator==(const Sprite&) const = default;
 };
 
+/// The point of a rectangle a UI element hangs from.
+enum class Anchor { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
+
+/// A rectangle on the screen in pixels: origin at the bottom left, y up.
+struct Rect {
+    float x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const Rect&) const = default;
+};
+
+/// Where a UI element sits: the `anchor` point of its own rectangle is put on the same point of its
+/// parent's rectangle, then moved by (x, y) pixels (x right, y up). An element without one covers its
+/// parent's rectangle (the screen, at the top).
+class ScreenRect : public Component {
+public:
+    Anchor anchor = Anchor::Center;
+    float x = 0, y = 0;
+    float width = 0, height = 0;
+};
+
+/// The rectangle `object` covers on a screen of `screenWidth` x `screenHeight` pixels, from the
+/// ScreenRects of it and its parents.
+Rect ScreenRectOf(const GameObject& object, float screenWidth, float screenHeight);
+
 /// A UI text label: what it shows and in which colour. The desktop window draws it; tests read it.
 class Text : public Component {
 public:

@@ -293,3 +293,56 @@ TEST_F(WidgetTest, MinimapHighlightsOneItemAtATime) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+TEST(ScreenRectTest, AnElementHangsFromItsAnchorOfTheParentsRectangleMovedByItsOffset) {
+    struct Case {
+        Anchor anchor;
+        Rect want;  // a 100 x 50 element moved by (10, 20) on a 1000 x 500 screen
+    };
+    const Case cases[] = {
+        {Anchor::TopLeft, {10, 470, 100, 50}},     {Anchor::Top, {460, 470, 100, 50}},
+        {Anchor::TopRight, {910, 470, 100, 50}},   {Anchor::Left, {10, 245, 100, 50}},
+        {Anchor::Center, {460, 245, 100, 50}},     {Anchor::Right, {910, 245, 100, 50}},
+        {Anchor::BottomLeft, {10, 20, 100, 50}},   {Anchor::Bottom, {460, 20, 100, 50}},
+        {Anchor::BottomRight, {910, 20, 100, 50}},
+    };
+    for (const auto& c : cases) {
+        testing_support::World world;
+        auto* rect = world.e().CreateObject("element")->AddComponent<ScreenRect>();
+        rect->anchor = c.anchor;
+        rect->x = 10;
+        rect->y = 20;
+        rect->width = 100;
+        rect->height = 50;
+        EXPECT_EQ(ScreenRectOf(*rect->gameObject(), 1000, 500), c.want) << static_cast<int>(c.anchor);
+    }
+}
+
+TEST(ScreenRectTest, ChildrenArePlacedInsideTheirParentAndAnElementWithoutARectCoversItsParent) {
+    testing_support::World world;
+    GameObject* panel = world.e().CreateObject("panel");
+    auto* panelRect = panel->AddComponent<ScreenRect>();
+    panelRect->anchor = Anchor::BottomRight;
+    panelRect->x = -40;
+    panelRect->y = 40;
+    panelRect->width = 300;
+    panelRect->height = 600;
+    GameObject* group = world.e().CreateObject("group", panel);  // no rect: the panel's
+    GameObject* label = world.e().CreateObject("label", group);
+    auto* labelRect = label->AddComponent<ScreenRect>();
+    labelRect->anchor = Anchor::Top;
+    labelRect->y = -10;
+    labelRect->width = 200;
+    labelRect->height = 40;
+
+    EXPECT_EQ(ScreenRectOf(*panel, 1920, 1080), (Rect{1580, 40, 300, 600}));
+    EXPECT_EQ(ScreenRectOf(*group, 1920, 1080), (Rect{1580, 40, 300, 600}));
+    EXPECT_EQ(ScreenRectOf(*label, 1920, 1080), (Rect{1630, 590, 200, 40}));
+    EXPECT_EQ(ScreenRectOf(*world.e().CreateObject("backdrop"), 1920, 1080), (Rect{0, 0, 1920, 1080}));
+}
+
+}  // namespace
+}  // namespace platform
