@@ -4,13 +4,14 @@
 #include <cmath>
 #include <string>
 
-#include "core/sound_board.h"
-#include "platform/math.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "progression/enhanced_store_manager.h"
 #include "core/global_constant.h"
 #include "core/prefs_manager.h"
+#include "core/sound_board.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/math.h"
+#include "progression/delivery_pay.h"
+#include "progression/enhanced_store_manager.h"
 
 namespace courier {
 
@@ -50,11 +51,14 @@ void CoinsGenerator::OnEnable() {
     instance = this;
 }
 
-void CoinsGenerator::CreditWallet(int amount) {
+void CoinsGenerator::CreditWallet(int amount, bool deliveryPay) {
     if (amount < 0) {
         platform::Log::Error("CoinsGenerator: refused a negative reward of " + std::to_string(amount));
         return;
     }
+    // Before the wallet's save, which then carries both: the pay is in the wallet or still owed, never
+    // both and never neither.
+    if (deliveryPay) DeliveryPay::Paid(amount);
     if (EnhancedStoreManager* store = EnhancedStoreManager::instance.get()) {
         store->AddMoney(amount, kRewardRoad);
         return;
@@ -93,21 +97,21 @@ void CoinsGenerator::AddCash() {
     AddCash(GlobalConstant::CoinsToAdd);
 }
 
-void CoinsGenerator::AddCash(int amount, bool alreadyCredited) {
+void CoinsGenerator::AddCash(int amount, bool alreadyCredited, bool deliveryPay) {
     ActiveCashParticles();
-    AnimateCashText(amount, alreadyCredited);
+    AnimateCashText(amount, alreadyCredited, deliveryPay);
 }
 
 void CoinsGenerator::AnimateCashText() {
     AnimateCashText(GlobalConstant::CoinsToAdd);
 }
 
-void CoinsGenerator::AnimateCashText(int amount, bool alreadyCredited) {
+void CoinsGenerator::AnimateCashText(int amount, bool alreadyCredited, bool deliveryPay) {
     if (amount < 0) {
         platform::Log::Error("CoinsGenerator: refused a negative reward of " + std::to_string(amount));
         return;
     }
-    const PendingCredits::Id id = payments_.Add(amount, alreadyCredited);
+    const PendingCredits::Id id = payments_.Add(amount, alreadyCredited, deliveryPay);
     if (!StartAsync(CountUpAsync(id)).running()) {
         // Not awake yet or being destroyed: the count-up cannot run, the money must still arrive.
         platform::Log::Error("CoinsGenerator: count-up could not start; crediting " + std::to_string(amount) +

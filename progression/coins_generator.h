@@ -77,16 +77,18 @@ public:
     void AddCash();
     /// As `AddCash` with an amount already taken from the pending amount (the reward panel's). With
     /// `alreadyCredited` the amount is in the wallet already (the panel credited it when the app went to
-    /// the background or quit): the burst and count-up only show it.
-    void AddCash(int amount, bool alreadyCredited = false);
+    /// the background or quit): the burst and count-up only show it. `deliveryPay` marks a delivery's pay,
+    /// whose credit also pays off what the save says is owed (`DeliveryPay`).
+    void AddCash(int amount, bool alreadyCredited = false, bool deliveryPay = false);
     /// Coin burst only.
     void ActiveCashParticles();
     /// Takes `GlobalConstant::CoinsToAdd` now; after `textTime` ms of real time counts `Cashtext` up from
     /// the saved balance to balance + amount over 0.2 s of game time and credits the wallet once at the
     /// end. Returns at once. A negative amount is refused with a logged error.
     void AnimateCashText();
-    /// As `AnimateCashText` with an amount already taken; `alreadyCredited` as in `AddCash`.
-    void AnimateCashText(int amount, bool alreadyCredited = false);
+    /// As `AnimateCashText` with an amount already taken; `alreadyCredited` and `deliveryPay` as in
+    /// `AddCash`.
+    void AnimateCashText(int amount, bool alreadyCredited = false, bool deliveryPay = false);
     /// The count-up tween: `Compnent` shows every value from `startvalue` to `EndValue` over `Time` s of
     /// game time; `onDone` runs when it reaches the end (never if this pipeline is destroyed first).
     /// `playsound` and `newCoins` are not used.
@@ -95,8 +97,9 @@ public:
                                    std::function<void()> onDone = nullptr);
 
     /// Puts `amount` into the wallet and saves it: through the scene's store when there is one, else
-    /// (logged) straight into the saved "PlayerMoney", which the store loads when it starts.
-    static void CreditWallet(int amount);
+    /// (logged) straight into the saved "PlayerMoney", which the store loads when it starts. A delivery's
+    /// pay (`deliveryPay`) leaves the saved amount owed in the same commit.
+    static void CreditWallet(int amount, bool deliveryPay = false);
 
     // ---- bound in the scene or unused ----
     /// One icon per template i < `count`, each flown to `endingPosition`, 0.2 s of game time apart.

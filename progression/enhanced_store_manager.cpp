@@ -3,14 +3,15 @@
 #include <string>
 #include <utility>
 
+#include "core/global_constant.h"
+#include "core/prefs_manager.h"
 #include "platform/engine.h"
 #include "platform/format.h"
 #include "platform/log.h"
 #include "platform/math.h"
 #include "progression/bag_manager.h"
-#include "core/global_constant.h"
+#include "progression/delivery_pay.h"
 #include "progression/order_manager.h"
-#include "core/prefs_manager.h"
 #include "progression/tutorial_manager.h"
 #include "services/adjust_tracking_manager.h"
 #include "services/analytics_manager.h"
@@ -93,6 +94,14 @@ void EnhancedStoreManager::SetDefaultOwnedItems() {
 void EnhancedStoreManager::LoadWallet() {
     playerMoney = PrefsManager::GetCash();
     walletLoaded_ = true;
+    // A delivery's pay saved with its progress whose credit never landed (the game was killed or the
+    // scene left before the count-up ended) is owed: paid now, in the commit that clears it.
+    if (const int owed = DeliveryPay::Owed(); owed > 0) {
+        platform::Log::Warning("EnhancedStoreManager: " + std::to_string(owed) +
+                               " of delivery pay never reached the wallet; credited now");
+        DeliveryPay::Paid(owed);
+        ChangeMoney(owed, "reward");
+    }
 }
 
 void EnhancedStoreManager::LoadPlayerData() {

@@ -3,9 +3,10 @@
 #include <optional>
 #include <string>
 
+#include "core/global_constant.h"
 #include "platform/log.h"
 #include "progression/coins_generator.h"
-#include "core/global_constant.h"
+#include "progression/delivery_pay.h"
 
 namespace courier {
 
@@ -15,7 +16,7 @@ void GetRewarded::OnEnable() {
 }
 
 void GetRewarded::Pay(int amount) {
-    const PendingCredits::Id id = pending_.Add(amount);
+    const PendingCredits::Id id = pending_.Add(amount, false, DeliveryPay::handingOver());
     if (!StartAsync(PayAsync(id)).running()) {
         platform::Log::Error("GetRewarded: panel is being destroyed; crediting " + std::to_string(amount) +
                              " at once");
@@ -40,11 +41,11 @@ platform::Routine GetRewarded::PayAsync(PendingCredits::Id id) {
     co_await platform::Delay{cashActiveTime};
     if (std::optional<PendingCredits::Payment> p = pending_.Take(id)) {
         if (CoinsGenerator* coins = CoinsGenerator::instance.get()) {
-            coins->AddCash(p->amount, p->credited);
+            coins->AddCash(p->amount, p->credited, p->deliveryPay);
         } else if (!p->credited) {
             platform::Log::Error("GetRewarded: no coin pipeline in the scene; crediting " +
                                  std::to_string(p->amount) + " without the count-up");
-            CoinsGenerator::CreditWallet(p->amount);
+            CoinsGenerator::CreditWallet(p->amount, p->deliveryPay);
         }
     }
     co_await platform::Delay{paneloffTime};

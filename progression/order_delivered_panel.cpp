@@ -2,14 +2,15 @@
 
 #include <string>
 
+#include "core/global_constant.h"
 #include "core/hud.h"
-#include "platform/math.h"
+#include "core/prefs_manager.h"
 #include "platform/format.h"
 #include "platform/log.h"
+#include "platform/math.h"
 #include "progression/day_complete_panels.h"
+#include "progression/delivery_pay.h"
 #include "progression/game_manager.h"
-#include "core/global_constant.h"
-#include "core/prefs_manager.h"
 #include "services/remote_config.h"
 #include "services/rewarded_ads_controller.h"
 
@@ -75,7 +76,8 @@ void OrderDeliveredPanel::ShowOrderDeliveredPanel(const OrderDeliveryResult& res
     SetText(ratingBonusText, Format("{0}/5\u2b50", result.ratingStars));
     SetText(totalIncomeText, Format("${0}", result.totalIncome));
     SetText(continueIncomeText, Format("${0}", result.totalIncome));
-    SetText(doubleIncomeText, Format("${0}", platform::SaturatingAdd(result.totalIncome, result.totalIncome)));
+    SetText(doubleIncomeText,
+            Format("${0}", platform::SaturatingAdd(result.totalIncome, result.totalIncome)));
 
     for (std::size_t i = 0; i < ratingStars.size(); ++i) {
         platform::Image* star = ratingStars[i].get();
@@ -98,7 +100,10 @@ void OrderDeliveredPanel::OnMissOutClicked() {
     choiceMade_ = true;
     const int total = currentResult->totalIncome;
     GlobalConstant::CoinsToAdd = total;
-    if (Hud::instance) Hud::instance->UpdateCashPanel(total);
+    if (Hud::instance) {
+        DeliveryPay::HandOver handOver;
+        Hud::instance->UpdateCashPanel(total);
+    }
     SetInteractable(doubleIncomeButton, false);
     SetInteractable(continueButton, false);
     SetAlpha(_canvasGroupDoubleBtn, kChosenAlpha);
@@ -129,8 +134,12 @@ void OrderDeliveredPanel::OnDoubleGranted(std::uint64_t showId) {
     const int total = currentResult->totalIncome;
     const int doubled = platform::SaturatingAdd(total, total);
     if (OrderManager::instance) {
+        DeliveryPay::Change(total, doubled);
         GlobalConstant::CoinsToAdd = doubled;
-        if (Hud::instance) Hud::instance->UpdateCashPanel(doubled);
+        if (Hud::instance) {
+            DeliveryPay::HandOver handOver;
+            Hud::instance->UpdateCashPanel(doubled);
+        }
     }
     if (continueButton) continueButton->gameObject()->SetActive(false);
     SetAlpha(_canvasGroupDoubleBtn, kChosenAlpha);

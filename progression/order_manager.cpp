@@ -4,12 +4,13 @@
 #include <cctype>
 #include <cmath>
 
-#include "platform/math.h"
+#include "core/global_constant.h"
+#include "core/prefs_manager.h"
 #include "platform/engine.h"
 #include "platform/format.h"
 #include "platform/log.h"
-#include "core/global_constant.h"
-#include "core/prefs_manager.h"
+#include "platform/math.h"
+#include "progression/delivery_pay.h"
 
 namespace courier {
 
@@ -78,6 +79,11 @@ void OrderManager::OrderAccepted() {
 void OrderManager::CompleteCurrentOrder() {
     if (!isOrderActive || !currentOrderData) return;
     isOrderActive = false;
+    // Owed from this frame on, before the completion's listeners save the task counter it pays for: a game
+    // killed before the pay reaches the wallet credits it at the next start.
+    const int owed = CalculateDeliveryResult().totalIncome;
+    owedAtCompletion_.push_back(owed);
+    DeliveryPay::Owe(owed);
     Invoke("DeliverResult", 1.0f, [this] { DeliverResult(); });
     OrderDataPtr record = currentOrderData;
     OnOrderCompleted.Invoke(record.get());
@@ -89,6 +95,11 @@ void OrderManager::CompleteCurrentOrder() {
 
 void OrderManager::DeliverResult() {
     OrderDeliveryResult result = CalculateDeliveryResult();
+    // The result is read again now, as it always was; what is owed follows it where the two differ.
+    if (!owedAtCompletion_.empty()) {
+        DeliveryPay::Change(owedAtCompletion_.front(), result.totalIncome);
+        owedAtCompletion_.pop_front();
+    }
     totalPoints = platform::SaturatingAdd(totalPoints, result.totalIncome);
     RefreshPoints();
     OnOrderDeliveredWithDetails.Invoke(result);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,8 @@ private:
     void UpdateTimerDisplay();
     void DeliverResult();
 
+    // What each completion recorded as owed, until its result is published a second later.
+    std::deque<int> owedAtCompletion_;
     int lastShownMinutes_ = -1;
     int lastShownSeconds_ = -1;
     platform::Color lastTimerColor_ = WhiteColor;

@@ -11,9 +11,9 @@ namespace courier {
 PendingCredits::PendingCredits(std::string owner, std::string awaited)
     : owner_(std::move(owner)), awaited_(std::move(awaited)) {}
 
-PendingCredits::Id PendingCredits::Add(int amount, bool credited) {
+PendingCredits::Id PendingCredits::Add(int amount, bool credited, bool deliveryPay) {
     const Id id = ++next_;
-    payments_.push_back(Payment{id, amount, credited});
+    payments_.push_back(Payment{id, amount, credited, deliveryPay});
     return id;
 }
 
@@ -33,7 +33,7 @@ std::optional<PendingCredits::Payment> PendingCredits::Take(Id id) {
 void PendingCredits::Settle(Id id) {
     // Forgotten before the credit: the wallet's money event may add another payment.
     std::optional<Payment> p = Take(id);
-    if (p && !p->credited) CoinsGenerator::CreditWallet(p->amount);
+    if (p && !p->credited) CoinsGenerator::CreditWallet(p->amount, p->deliveryPay);
 }
 
 int PendingCredits::outstanding() const {
@@ -41,21 +41,21 @@ int PendingCredits::outstanding() const {
         std::count_if(payments_.begin(), payments_.end(), [](const Payment& p) { return !p.credited; }));
 }
 
-std::vector<int> PendingCredits::MarkOutstanding() {
-    std::vector<int> due;
+std::vector<PendingCredits::Payment> PendingCredits::MarkOutstanding() {
+    std::vector<Payment> due;
     for (Payment& p : payments_) {
         if (p.credited) continue;
         p.credited = true;
-        due.push_back(p.amount);
+        due.push_back(p);
     }
     return due;
 }
 
-void PendingCredits::Credit(const std::vector<int>& amounts, const char* why) const {
-    for (int amount : amounts) {
-        platform::Debug::Log(owner_ + ": " + why + ", credited " + std::to_string(amount) + " before " +
+void PendingCredits::Credit(const std::vector<Payment>& due, const char* why) const {
+    for (const Payment& p : due) {
+        platform::Debug::Log(owner_ + ": " + why + ", credited " + std::to_string(p.amount) + " before " +
                              awaited_);
-        CoinsGenerator::CreditWallet(amount);
+        CoinsGenerator::CreditWallet(p.amount, p.deliveryPay);
     }
 }
 
@@ -64,7 +64,7 @@ void PendingCredits::CreditOutstanding(const char* why) {
 }
 
 void PendingCredits::CreditAndForgetAll(const char* why) {
-    std::vector<int> due = MarkOutstanding();
+    std::vector<Payment> due = MarkOutstanding();
     payments_.clear();
     Credit(due, why);
 }

@@ -18,14 +18,15 @@ public:
     struct Payment {
         Id id;
         int amount;
-        bool credited;  // already in the wallet
+        bool credited;     // already in the wallet
+        bool deliveryPay;  // a delivery's pay: its credit pays off what the save says is owed
     };
 
     /// `owner` and `awaited` word the log line of an early credit: owner + ": app paused, credited 5
     /// before " + awaited.
     PendingCredits(std::string owner, std::string awaited);
 
-    Id Add(int amount, bool credited = false);
+    Id Add(int amount, bool credited = false, bool deliveryPay = false);
     const Payment* Find(Id id) const;
     /// Forgets payment `id` and returns it, or nothing when it is not listed.
     std::optional<Payment> Take(Id id);
@@ -43,8 +44,8 @@ public:
 private:
     /// Marks every payment not credited yet as credited and returns their amounts, so that the credits
     /// run after the list is consistent: a credit raises the money event, whose listeners may add more.
-    std::vector<int> MarkOutstanding();
-    void Credit(const std::vector<int>& amounts, const char* why) const;
+    std::vector<Payment> MarkOutstanding();
+    void Credit(const std::vector<Payment>& due, const char* why) const;
 
     std::string owner_, awaited_;
     std::vector<Payment> payments_;

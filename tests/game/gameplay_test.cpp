@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
 
+#include "core/global_constant.h"
 #include "game/autoplay.h"
 #include "game/gameplay_scene.h"
 #include "game/scenes.h"
@@ -10,7 +14,6 @@
 #include "platform/walker.h"
 #include "progression/enhanced_store_manager.h"
 #include "progression/game_manager.h"
-#include "core/global_constant.h"
 #include "progression/level_sequence_manager.h"
 #include "progression/order_delivered_panel.h"
 #include "progression/order_manager.h"
@@ -43,6 +46,21 @@ protected:
         GlobalConstant::ResetAll();
     }
 
+    /// Lets the autoplayer bring the first order to the result panel, then stops it, so that the test
+    /// takes over as the player. Returns the panel (null when it never showed).
+    OrderDeliveredPanel* BringTheFirstResult(AutoPlayer** playerOut = nullptr) {
+        auto* player = w.e().CreateObject("AutoPlayer")->AddComponent<AutoPlayer>();
+        auto* panel = w.e().FindObjectOfType<OrderDeliveredPanel>(true);
+        if (!panel) return nullptr;
+        // The panel hides itself when the scene starts, so look only after the first frame.
+        w.Step();
+        for (int i = 0; i < 60 * 60 && !(panel->panelObject && panel->panelObject->activeInHierarchy()); ++i)
+            w.Step();
+        player->SetEnabled(false);
+        if (playerOut) *playerOut = player;
+        return panel->panelObject && panel->panelObject->activeInHierarchy() ? panel : nullptr;
+    }
+
     bool Has(const std::vector<std::string>& names, const std::string& name) {
         return std::find(names.begin(), names.end(), name) != names.end();
     }
@@ -67,7 +85,8 @@ TEST_F(GameplayTest, TheHudsStoreButtonOpensTheStoreAndItsCloseButtonRestoresThe
     ASSERT_TRUE(ui->storeBtn->activeInHierarchy()) << "a returning player sees the store button";
     auto* open = ui->storeBtn->GetComponent<platform::Button>();
     ASSERT_TRUE(open) << "the store button takes taps";
-    auto* close = EnhancedStoreManager::instance ? EnhancedStoreManager::instance->closeButton.get() : nullptr;
+    auto* close =
+        EnhancedStoreManager::instance ? EnhancedStoreManager::instance->closeButton.get() : nullptr;
     ASSERT_TRUE(close);
     for (int closing = 1; closing <= 2; ++closing) {
         SCOPED_TRACE(closing);
@@ -173,16 +192,9 @@ TEST_F(GameplayTest, AnUnattendedOrderFailsAndTheSameTemplateReturns) {
 }
 
 TEST_F(GameplayTest, DoublingTheIncomeWithTheSelfPlayingAdPaysTwiceTheTotal) {
-    auto* player = w.e().CreateObject("AutoPlayer")->AddComponent<AutoPlayer>();
-    auto* panel = w.e().FindObjectOfType<OrderDeliveredPanel>(true);
-    ASSERT_TRUE(panel);
-    // Let the autoplayer bring the first order to the result panel, then take over as the player. The
-    // panel hides itself when the scene starts, so look only after the first frame.
-    w.Step();
-    for (int i = 0; i < 60 * 60 && !(panel->panelObject && panel->panelObject->activeInHierarchy()); ++i)
-        w.Step();
-    player->SetEnabled(false);
-    ASSERT_TRUE(panel->panelObject->activeInHierarchy());
+    AutoPlayer* player = nullptr;
+    OrderDeliveredPanel* panel = BringTheFirstResult(&player);
+    ASSERT_TRUE(panel && panel->panelObject->activeInHierarchy());
     ASSERT_EQ(player->resultsTaken(), 0);
     ASSERT_TRUE(panel->doubleIncomeButton->interactable);
     ASSERT_TRUE(panel->doubleIncomeButton->IsReachable());
@@ -220,6 +232,87 @@ TEST_F(GameplayTest, LeavingTheSceneWhileMoneyIsCountedKeepsIt) {
     UiManager::instance->LoadHomeScene();  // inside the count-up window
     w.Seconds(1.0f);
     EXPECT_EQ(w.SavedInt("PlayerMoney"), before + 40);
+}
+
+using Save = std::map<std::string, platform::PrefValue>;
+
+/// Starts the shipped gameplay scene on `save` as a new run would, plays `seconds`, and returns what it
+/// committed by then.
+Save RunFrom(const Save& save, float seconds) {
+    GlobalConstant::ResetAll();
+    World w([&save](platform::MemoryPrefsBackend& b) { b.committed = save; });
+    auto data = LoadGameData(DefaultDataFolder());
+    EXPECT_TRUE(data);
+    platform::sdk::SdkRegistry::InstallRecording(data->sdk);
+    RegisterScenes(w.e(), std::make_shared<const GameData>(std::move(*data)));
+    w.e().LoadSceneNow(kGameplayScene);
+    w.Seconds(seconds);
+    Save committed = w.prefsBackend->committed;
+    platform::sdk::SdkRegistry::Reset();
+    return committed;
+}
+
+int IntIn(const Save& save, const std::string& key, int def = 0) {
+    auto it = save.find(key);
+    return it == save.end() ? def : it->second.i;
+}
+
+TEST_F(GameplayTest, AKillBetweenADeliveryAndItsCreditCostsNoPayAndTheNextStartPaysItOnce) {
+    // The run, with the save as committed after every frame: a kill after that frame leaves exactly it.
+    auto* player = w.e().CreateObject("AutoPlayer")->AddComponent<AutoPlayer>();
+    auto* panel = w.e().FindObjectOfType<OrderDeliveredPanel>(true);
+    ASSERT_TRUE(panel);
+    player->deliveriesWanted = 1;
+    bool done = false;
+    player->onDone = [&done] { done = true; };
+    w.Step();
+    const int before = w.SavedInt("PlayerMoney", 100);
+    int pay = 0;
+    std::vector<Save> afterFrame;
+    for (int i = 0; i < 60 * 300 && !done; ++i) {
+        w.Step();
+        if (panel->currentResult) pay = panel->currentResult->totalIncome;
+        if (w.SavedInt("taskStatus", 1) > 1) afterFrame.push_back(w.prefsBackend->committed);
+    }
+    w.Seconds(1.0f);
+    ASSERT_TRUE(done);
+    ASSERT_GT(pay, 0);
+    ASSERT_EQ(w.SavedInt("PlayerMoney"), before + pay);
+    afterFrame.push_back(w.prefsBackend->committed);
+    // From the delivery's commit to the credit's: the result's second, the hand-over, the count-up.
+    ASSERT_GT(afterFrame.size(), 120u);
+    ASSERT_EQ(IntIn(afterFrame.front(), "taskStatus"), 2) << "the first snapshot is the delivery's commit";
+    w.engine.reset();  // one engine at a time
+
+    int killedBeforeTheCredit = 0;
+    for (std::size_t k = 0; k < afterFrame.size(); k += k < 3 ? 1 : 7) {
+        SCOPED_TRACE("killed " + std::to_string(k) + " frames after the delivery");
+        const Save& atKill = afterFrame[k];
+        killedBeforeTheCredit += IntIn(atKill, "PlayerMoney", 100) == before;
+        const Save next = RunFrom(atKill, 1.0f);
+        EXPECT_EQ(IntIn(next, "PlayerMoney", 100), before + pay);
+        EXPECT_EQ(IntIn(next, "PendingDeliveryPay"), 0);
+        EXPECT_EQ(IntIn(next, "taskStatus"), 2);
+        // Once: the start after that pays nothing more.
+        EXPECT_EQ(IntIn(RunFrom(next, 1.0f), "PlayerMoney", 100), before + pay);
+    }
+    EXPECT_GT(killedBeforeTheCredit, 10) << "the kills must fall inside the window, not only after it";
+}
+
+TEST_F(GameplayTest, AKillAfterTheDoublingWasGrantedPaysTheDoubledTotalAtTheNextStart) {
+    OrderDeliveredPanel* panel = BringTheFirstResult();
+    ASSERT_TRUE(panel && panel->currentResult);
+    const int total = panel->currentResult->totalIncome;
+    const int before = w.SavedInt("PlayerMoney", 100);
+    EXPECT_EQ(w.SavedInt("PendingDeliveryPay"), total) << "owed from the delivery on";
+    ASSERT_TRUE(panel->doubleIncomeButton->Press());
+    for (int i = 0; i < 60 * 10 && !panel->hasWatchedAd; ++i) w.Step();
+    ASSERT_TRUE(panel->hasWatchedAd);
+    w.Step();
+    ASSERT_EQ(w.SavedInt("PlayerMoney", 100), before) << "killed before the count-up credits it";
+    const Save atKill = w.prefsBackend->committed;
+    w.engine.reset();
+    EXPECT_EQ(IntIn(RunFrom(atKill, 1.0f), "PlayerMoney", 100), before + 2 * total);
 }
 
 }  // namespace
