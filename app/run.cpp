@@ -112,7 +112,7 @@ int RunGame(const Options& options, std::ostream& out) {
     else
         clock = std::make_unique<platform::SteadyTimeSource>();
     platform::Engine engine(std::move(clock), std::move(prefs));
-    platform::Debug::enabled = GlobalConstant::useLogs;
+    platform::Debug::SetEnabled(GlobalConstant::useLogs);
     // SDK stand-ins first: the remote-config holders listen to them as soon as they are enabled.
     platform::sdk::SdkRegistry::InstallFileBacked(options.dataDir, data->sdk);
     RegisterScenes(engine, std::make_shared<const GameData>(std::move(*data)));

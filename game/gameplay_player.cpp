@@ -48,7 +48,7 @@ PlayerPart BuildPlayer(SceneBuilder& b, const CityData& city) {
     bagModels->foodBox = model("foodBox");
 
     part.camera = b.Obj("Main Camera")->AddComponent<platform::Camera>();
-    platform::Camera::main = part.camera;
+    platform::Camera::SetMain(part.camera);
     return part;
 }
 

@@ -39,7 +39,7 @@ void SetAnimatorEnabled(const Ref<GameObject>& object, bool on) {
 void UiManager::Awake() {
     instance = this;
     Hud::instance = this;
-    Debug::enabled = GlobalConstant::useLogs;
+    Debug::SetEnabled(GlobalConstant::useLogs);
     ActiveObjectsOnStart();
 }
 
@@ -55,7 +55,7 @@ void UiManager::OnEnable() {
     platform::Time::SetTimeScale(1.0f);
     EnhancedStoreManager::OnMoneyChanged.Add(this, [this](int money) { UpdateMoneyText(money); });
     GlobalConstant::isPlayerOnVehicle = false;
-    platform::Screen::sleepTimeout = platform::Screen::NeverSleep;
+    platform::Screen::SetSleepTimeout(platform::Screen::NeverSleep);
     if (SoundManager::instance) SoundManager::instance->PlayMusic();
     if (CheckInternet::instance) CheckInternet::instance->InternetPanelActivation();
     isPicking = false;

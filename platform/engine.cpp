@@ -13,7 +13,15 @@
 namespace platform {
 
 namespace {
+// What the platform itself needs process-wide: the static facades (Time, PlayerPrefs, Random, the
+// Physics queries, ...) reach "the" engine, as game code expects of its platform. Everything an engine
+// owns hangs off the engine itself (see parts_); this is only which engine the facades mean: the one
+// running a frame or a callback pass, else the newest that is alive.
 Engine* g_current = nullptr;
+std::vector<Engine*>& LiveEngines() {
+    static auto* live = new std::vector<Engine*>();  // never destroyed: an engine may outlive statics
+    return *live;
+}
 
 bool BehaviourBefore(const Behaviour* a, const Behaviour* b) {
     if (a->executionOrder() != b->executionOrder()) return a->executionOrder() < b->executionOrder();
@@ -26,11 +34,24 @@ Engine::Engine(std::unique_ptr<TimeSource> time, std::unique_ptr<PrefsBackend> p
     if (!time_) time_ = std::make_unique<FakeTimeSource>();
     fakeTime_ = dynamic_cast<FakeTimeSource*>(time_.get());
     lastSourceMicros_ = time_->NowMicros();
-    if (g_current) Log::Error("Engine: a second engine was created while one exists; the newest is current");
+    LiveEngines().push_back(this);
     g_current = this;
 }
 
+Engine::CurrentScope::CurrentScope(Engine* e) : previous_(g_current) {
+    g_current = e;
+}
+
+Engine::CurrentScope::~CurrentScope() {
+    // The previous engine may have gone meanwhile (destroyed from a callback): fall back to the newest.
+    auto& live = LiveEngines();
+    g_current = std::find(live.begin(), live.end(), previous_) != live.end() ? previous_
+                : live.empty()                                            ? nullptr
+                                                                          : live.back();
+}
+
 Engine::~Engine() {
+    CurrentScope current(this);
     // OnDestroy may create objects (an effect spawned on death); they go too, in further passes, so no
     // component outlives the engine it points at. A callback that keeps creating is cut off.
     constexpr int kMaxShutdownPasses = 16;
@@ -47,8 +68,19 @@ Engine::~Engine() {
                    std::to_string(objects_.size()) + " left without their callbacks");
     routines_.clear();
     calls_.clear();
+    ReleaseParts();
     prefs_->Save();
-    if (g_current == this) g_current = nullptr;
+    std::erase(LiveEngines(), this);
+}
+
+void Engine::ReleaseParts() {
+    // Newest first: a part made later may use an earlier one while it goes (tweens stopping call back
+    // into game state, which may reach the SDK).
+    while (!parts_.empty()) {
+        std::shared_ptr<void> part = std::move(parts_.back().part);
+        parts_.pop_back();
+        part.reset();
+    }
 }
 
 Engine& Engine::current() {
@@ -295,6 +327,7 @@ void Engine::AdvanceClocks() {
 }
 
 void Engine::Frame() {
+    CurrentScope current(this);
     AdvanceClocks();
     stepsThisFrame_ = 0;
 
@@ -401,15 +434,18 @@ void Engine::RunStage(FrameStage stage) {
 // ---------------------------------------------------------------- application
 
 void Engine::SetPaused(bool paused) {
+    CurrentScope current(this);
     Broadcast([paused](Behaviour* b) { b->OnApplicationPause(paused); });
     if (paused) prefs_->Save();
 }
 
 void Engine::SetFocus(bool focused) {
+    CurrentScope current(this);
     Broadcast([focused](Behaviour* b) { b->OnApplicationFocus(focused); });
 }
 
 void Engine::Quit() {
+    CurrentScope current(this);
     if (quitDone_) return;
     quitDone_ = true;
     quitRequested_ = true;

@@ -37,8 +37,10 @@ enum class FrameStage {
     EndOfFrame,        // once per frame after LateUpdate, before destruction
 };
 
-/// The engine instance: objects and their lifecycle, clocks, scheduler, scenes, preferences and random
-/// source. Exactly one is current at a time (the static facades reach it); tests make a fresh one each.
+/// The engine instance: objects and their lifecycle, clocks, scheduler, scenes, preferences, random
+/// source and its parts (physics world, tweens, SDK services, the facades' settings). Engines share
+/// nothing; the static facades reach the current one: the engine running a frame or a callback pass,
+/// else the newest alive. Tests make a fresh one each.
 class Engine {
 public:
     Engine(std::unique_ptr<TimeSource> time, std::unique_ptr<PrefsBackend> prefs);
@@ -210,6 +212,27 @@ private:
     void Broadcast(const std::function<void(Behaviour*)>& f);
     bool Ready(RoutineState& s) const;
 
+    // The engine's own parts: its physics world, tweens, SDK services and the settings the facades read
+    // (Physics, RenderSettings, Camera::main, Screen, Application, Debug). Each module makes its part on
+    // first use through EngineInternals::Part; all are released with the engine, newest first.
+    struct PartSlot {
+        const void* kind;
+        std::shared_ptr<void> part;
+    };
+    std::vector<PartSlot> parts_;
+    void ReleaseParts();
+    // Makes this engine the one the static facades reach while a frame or a callback pass runs.
+    class CurrentScope {
+    public:
+        explicit CurrentScope(Engine* e);
+        ~CurrentScope();
+        CurrentScope(const CurrentScope&) = delete;
+        CurrentScope& operator=(const CurrentScope&) = delete;
+
+    private:
+        Engine* previous_;
+    };
+
     std::unique_ptr<TimeSource> time_;
     FakeTimeSource* fakeTime_ = nullptr;
     std::unique_ptr<PrefStore> prefs_;
@@ -325,21 +348,17 @@ struct Screen {
     static constexpr int NeverSleep = -1;
     /// `sleepTimeout` value that follows the device's own setting (the start value).
     static constexpr int SystemSetting = -2;
-    static inline int sleepTimeout = SystemSetting;
+    /// What the game asked of the current engine's display (SystemSetting in a new engine).
+    static int sleepTimeout();
+    static void SetSleepTimeout(int timeout);
 };
 
-/// The platform's link handler. The desktop build only logs the address; every address opened is kept in
-/// `openedURLs` (oldest first) for tests. An empty address is logged as an error and not opened.
+/// The platform's link handler. The desktop build only logs the address; every address the current
+/// engine opened is kept in `openedURLs` (oldest first) for tests. An empty address is logged as an error
+/// and not opened.
 struct Application {
-    static inline std::vector<std::string> openedURLs;
-    static void OpenURL(std::string_view url) {
-        if (url.empty()) {
-            Log::Error("Application::OpenURL: empty address; nothing opened");
-            return;
-        }
-        Log::Info("open link: " + std::string(url));
-        openedURLs.emplace_back(url);
-    }
+    static void OpenURL(std::string_view url);
+    static const std::vector<std::string>& openedURLs();
 };
 
 /// Free helpers in the engine's style.

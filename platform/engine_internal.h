@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "platform/engine.h"
@@ -15,6 +16,22 @@ namespace platform {
 
 /// The lifecycle and scheduler plumbing of the engine, for GameObject, Behaviour and routines only.
 struct EngineInternals {
+    /// The engine's part of type T, made on first use (from the engine when T takes one) and owned by the
+    /// engine until it is destroyed. The one place a module keeps state of its own: never in a static.
+    template <class T>
+    static T& Part(Engine& e) {
+        static const char kind = 0;  // one address per part type
+        for (auto& slot : e.parts_)
+            if (slot.kind == &kind) return *static_cast<T*>(slot.part.get());
+        std::shared_ptr<T> part;
+        if constexpr (std::is_constructible_v<T, Engine&>)
+            part = std::make_shared<T>(e);
+        else
+            part = std::make_shared<T>();
+        T& ref = *part;
+        e.parts_.push_back({&kind, std::move(part)});
+        return ref;
+    }
     static void OnComponentAttached(Engine& e, GameObject* object, Component* component) {
         e.OnComponentAttached(object, component);
     }

@@ -101,6 +101,7 @@ void Engine::ApplyPendingLoad() {
 }
 
 void Engine::LoadSceneNow(int buildIndex) {
+    CurrentScope current(this);
     if (buildIndex < 0 || buildIndex >= sceneCount()) {
         Log::Error("LoadSceneNow: no scene at build index " + std::to_string(buildIndex));
         return;

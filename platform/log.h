@@ -26,18 +26,20 @@ public:
     static void SetSink(Sink sink);
 };
 
-/// Game-side diagnostics, switched as a whole by `enabled` (the game applies its own log switch to it).
+/// Game-side diagnostics, switched as a whole by the current engine's switch (the game applies its own
+/// log switch to it). On in a new engine, and while no engine exists.
 class Debug {
 public:
-    static inline bool enabled = true;
+    static bool enabled();
+    static void SetEnabled(bool on);
     static void Log(std::string_view message) {
-        if (enabled) platform::Log::Info(message);
+        if (enabled()) platform::Log::Info(message);
     }
     static void LogWarning(std::string_view message) {
-        if (enabled) platform::Log::Warning(message);
+        if (enabled()) platform::Log::Warning(message);
     }
     static void LogError(std::string_view message) {
-        if (enabled) platform::Log::Error(message);
+        if (enabled()) platform::Log::Error(message);
     }
 };
 

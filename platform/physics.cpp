@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/engine_internal.h"
 #include "platform/log.h"
 
 namespace platform {
@@ -229,14 +230,15 @@ private:
 };
 
 namespace {
-struct WorldSlot {
-    const Engine* engine;
-    std::weak_ptr<const Object> token;
-    PhysicsWorld* world;
+// The engine's physics part: its settings and its world (a component on "[Physics]", so it reads null
+// once that object goes with the engine).
+struct PhysicsPart {
+    Vec3 gravity{0, -9.81f, 0};
+    bool autoSyncTransforms = true;
+    Ref<PhysicsWorld> world;
 };
-std::vector<WorldSlot>& Worlds() {
-    static std::vector<WorldSlot> worlds;
-    return worlds;
+PhysicsPart& PartOf(Engine& engine) {
+    return EngineInternals::Part<PhysicsPart>(engine);
 }
 }  // namespace
 
@@ -252,7 +254,7 @@ PhysicsWorld::PhysicsWorld()
       query_(
           std::make_unique<btCollisionWorld>(queryDispatcher_.get(), queryBroadphase_.get(), config_.get())) {
     query_->getPairCache()->setOverlapFilterCallback(&filter_);
-    dynamics_->setGravity(btVector3(0, 0, 0));  // each body gets Physics::gravity itself
+    dynamics_->setGravity(btVector3(0, 0, 0));  // each body gets its engine's gravity itself
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -268,15 +270,13 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 PhysicsWorld* PhysicsWorld::For(Engine& engine, bool create) {
-    auto& worlds = Worlds();
-    std::erase_if(worlds, [](const WorldSlot& s) { return s.token.expired(); });
-    for (auto& s : worlds)
-        if (s.engine == &engine) return s.world;
+    PhysicsPart& part = PartOf(engine);
+    if (PhysicsWorld* world = part.world.get()) return world;
     if (!create) return nullptr;
     GameObject* holder = engine.CreateObject("[Physics]");
     engine.DontDestroyOnLoad(holder);
     auto* world = holder->AddComponent<PhysicsWorld>();
-    worlds.push_back({&engine, world->weak_from_this(), world});
+    part.world = world;
     engine.AddStageHook(FrameStage::AfterFixedUpdate, world, [world] { world->Step(); });
     return world;
 }
@@ -608,8 +608,8 @@ void PhysicsWorld::RefreshBody(BodyEntry& e, float dt, const std::vector<const C
         v += rb->velocityChange_ + rb->impulse_ / mass;
         body->setLinearVelocity(ToBt(v));
         body->applyCentralForce(ToBt(rb->force_ + rb->acceleration_ * mass));
-        body->setGravity(rb->useGravity && Finite(Physics::gravity) ? ToBt(Physics::gravity)
-                                                                    : btVector3(0, 0, 0));
+        const Vec3 gravity = PartOf(engine()).gravity;
+        body->setGravity(rb->useGravity && Finite(gravity) ? ToBt(gravity) : btVector3(0, 0, 0));
         body->activate(true);
     }
     rb->force_ = rb->acceleration_ = rb->impulse_ = rb->velocityChange_ = Vec3{};
@@ -793,7 +793,7 @@ void PhysicsWorld::Deliver(Collider* self, Collider* other, Message message) {
 bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, int layerMask,
                            const GameObject* ignore) {
     if (activeColliders_ == 0) return false;
-    if (Physics::autoSyncTransforms) SyncColliders();
+    if (PartOf(engine()).autoSyncTransforms) SyncColliders();
     float reach = std::min(maxDistance, kMaxRayLength);
 
     struct Nearest : btCollisionWorld::ClosestRayResultCallback {
@@ -861,6 +861,19 @@ bool Physics::Raycast(Vec3 origin, Vec3 direction, float maxDistance, int layerM
 bool Physics::RaycastIgnoring(const GameObject* ignore, Vec3 origin, Vec3 direction, RaycastHit& hit,
                               float maxDistance, int layerMask) {
     return CastRay(ignore, origin, direction, hit, maxDistance, layerMask);
+}
+
+Vec3 Physics::gravity() {
+    return PartOf(Engine::current()).gravity;
+}
+void Physics::SetGravity(Vec3 gravity) {
+    PartOf(Engine::current()).gravity = gravity;
+}
+bool Physics::autoSyncTransforms() {
+    return PartOf(Engine::current()).autoSyncTransforms;
+}
+void Physics::SetAutoSyncTransforms(bool on) {
+    PartOf(Engine::current()).autoSyncTransforms = on;
 }
 
 void Physics::SyncTransforms() {

@@ -58,7 +58,7 @@ public:
     float mass = 1;
     /// Linear drag per second: each fixed step scales the velocity by max(0, 1 - drag * dt).
     float drag = 0;
-    /// Whether `Physics::gravity` pulls this body (dynamic bodies only).
+    /// Whether `Physics::gravity()` pulls this body (dynamic bodies only).
     bool useGravity = true;
     /// World velocity in metres per second: written back after each fixed step, and game code may set it.
     Vec3 velocity;
@@ -152,13 +152,16 @@ struct RaycastHit {
     float distance = 0;
 };
 
-/// Queries and settings of the current engine's physics world.
+/// Queries and settings of the current engine's physics world. The settings belong to that engine and
+/// start at their defaults in each new one.
 struct Physics {
-    /// Pull on dynamic bodies with useGravity, in metres per second squared.
-    static inline Vec3 gravity{0, -9.81f, 0};
+    /// Pull on dynamic bodies with useGravity, in metres per second squared (default 0, -9.81, 0).
+    static Vec3 gravity();
+    static void SetGravity(Vec3 gravity);
     /// When true (the default) every query first reads the colliders' transforms, so it sees objects
     /// moved since the last fixed step; false makes queries cheaper and read the last step's poses.
-    static inline bool autoSyncTransforms = true;
+    static bool autoSyncTransforms();
+    static void SetAutoSyncTransforms(bool on);
 
     /// Nearest non-trigger collider hit by the ray within `maxDistance`, on a layer whose bit is set in
     /// `layerMask` (bit n is GameObject::layer n). Colliders the ray starts inside are not hit; reaches

@@ -54,17 +54,13 @@ struct Material {
     void SetColor(Color c) { SetColor("_Color", c); }
 };
 
-/// Scene-wide lighting and sky. Statics: they outlive an engine, so tests reset them with Reset().
+/// Scene-wide lighting and sky of the current engine; each new engine starts with the start-up ones.
 struct RenderSettings {
     /// The sky: "_Blend" (day/night mix), "_Rotation" (degrees), "_Tex" and "_Tex2" (the two skies).
-    static inline Material skybox;
+    static Material& skybox();
     /// Multiplier of the ambient light (1 = as authored).
-    static inline float ambientIntensity = 1;
-    /// Back to the start-up sky and ambient light.
-    static void Reset() {
-        skybox = Material{};
-        ambientIntensity = 1;
-    }
+    static float ambientIntensity();
+    static void SetAmbientIntensity(float intensity);
 };
 
 /// A light source, as data.
@@ -77,7 +73,7 @@ public:
     Color color;
 };
 
-/// A viewpoint. `main` is the camera the game treats as the player's view; set it when building the
+/// A viewpoint. `main()` is the camera the game treats as the player's view; set it when building the
 /// scene. It reads null once that camera is destroyed.
 class Camera : public Component {
 public:
@@ -85,8 +81,9 @@ public:
     bool enabled = true;
     /// Vertical field of view in degrees.
     float fieldOfView = 60;
-    /// The player's view camera (a static: reset it, or let it go null with its camera, between tests).
-    static inline Ref<Camera> main;
+    /// The current engine's player view camera; null until set, and once that camera is destroyed.
+    static Camera* main();
+    static void SetMain(Camera* camera);
 };
 
 /// Something drawn with a material of its own (a copy: changing one renderer's leaves others alone).

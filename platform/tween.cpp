@@ -8,6 +8,7 @@
 
 #include "platform/animator.h"
 #include "platform/engine.h"
+#include "platform/engine_internal.h"
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/ui.h"
@@ -118,9 +119,11 @@ float EaseValue(Ease e, float t) {
 
 namespace tweens {
 
-/// The tweens of one engine. Owned by the engine's AfterRoutines hook, so it dies with the engine.
+/// The tweens of one engine: a part of that engine, so it dies with it.
 struct TweenSystem {
-    explicit TweenSystem(Engine* e) : engine(e) {}
+    explicit TweenSystem(Engine& e) : engine(&e) {
+        e.AddStageHook(FrameStage::AfterRoutines, nullptr, [this] { Pass(); });
+    }
     ~TweenSystem() {
         auto all = std::move(running);
         for (auto& t : all) t->Stop();
@@ -172,25 +175,9 @@ struct TweenSystem {
 
 namespace {
 
-using SystemList = std::vector<std::pair<Engine*, std::weak_ptr<TweenSystem>>>;
-
-SystemList& Systems() {
-    static auto* list = new SystemList();  // never destroyed: engines may outlive static destruction
-    return *list;
-}
-
-// The engine's tween system; made and hooked into the frame on first use. The hook owns it, so when the
-// engine goes the entry expires, and a new engine at the same address gets a fresh system.
-std::shared_ptr<TweenSystem> SystemFor(Engine& e, bool create) {
-    auto& list = Systems();
-    std::erase_if(list, [](const auto& entry) { return entry.second.expired(); });
-    for (auto& [engine, system] : list)
-        if (engine == &e) return system.lock();
-    if (!create) return nullptr;
-    auto system = std::make_shared<TweenSystem>(&e);
-    e.AddStageHook(FrameStage::AfterRoutines, nullptr, [system] { system->Pass(); });
-    list.emplace_back(&e, system);
-    return system;
+// The engine's tween system: a part of the engine, made and hooked into its frame on first use.
+TweenSystem& SystemFor(Engine& e) {
+    return EngineInternals::Part<TweenSystem>(e);
 }
 
 }  // namespace
@@ -504,7 +491,7 @@ std::shared_ptr<T> Register(std::shared_ptr<T> t, const Object* target, const ch
         t->Kill();
         return t;
     }
-    SystemFor(*engine, true)->running.push_back(t);
+    SystemFor(*engine).running.push_back(t);
     return t;
 }
 
@@ -674,16 +661,12 @@ void KillAll(const Object* target) {
     if (target->weak_from_this().expired()) return;  // not an engine object: nothing can be tied to it
     Engine* engine = EngineOf(target);
     if (!engine) return;
-    auto system = SystemFor(*engine, false);
-    if (!system) return;
-    system->KillAll(target);
+    SystemFor(*engine).KillAll(target);
 }
 
 std::size_t ActiveCount() {
     if (!Engine::exists()) return 0;
-    auto system = SystemFor(Engine::current(), false);
-    if (!system) return 0;
-    return system->Active();
+    return SystemFor(Engine::current()).Active();
 }
 
 }  // namespace tweens

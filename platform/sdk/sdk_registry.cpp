@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/engine.h"
+#include "platform/engine_internal.h"
 #include "platform/log.h"
 
 namespace platform::sdk {
@@ -92,7 +93,16 @@ std::optional<SdkSettings> SdkSettings::Load(const std::filesystem::path& file) 
 
 namespace {
 
+struct State;
+void Fill(State& s, SdkServices services);
+
+// One engine's SDK services: a part of that engine, so two engines never share an installation, and a
+// test's recording services go with its engine.
 struct State {
+    explicit State(Engine& engine) {
+        Fill(*this, {});
+        engine.AddStageHook(FrameStage::AfterRoutines, nullptr, [this] { SdkRegistry::Pump(); });
+    }
     std::unique_ptr<AnalyticsSink> analytics;
     std::unique_ptr<AdNetwork> primaryAds;
     std::unique_ptr<AdNetwork> secondAds;
@@ -101,12 +111,8 @@ struct State {
     std::unique_ptr<RemoteConfigStore> appConfig;
     SdkSettings settings;
     Reachability reachability = Reachability::ReachableViaLocalAreaNetwork;
-    // Shared with the pump hook of the engine it sits in; expires when that engine (and its hooks) dies.
-    std::weak_ptr<void> hookAlive;
     bool pumping = false;
 };
-
-State& S();
 
 void Fill(State& s, SdkServices services) {
     s.analytics = services.analytics ? std::move(services.analytics) : std::make_unique<NullAnalyticsSink>();
@@ -122,23 +128,7 @@ void Fill(State& s, SdkServices services) {
 }
 
 State& S() {
-    static State state = [] {
-        State s;
-        Fill(s, {});
-        return s;
-    }();
-    return state;
-}
-
-// Tests make a fresh engine each; the hook follows whichever engine is current.
-State& Hooked() {
-    State& s = S();
-    if (s.hookAlive.expired() && Engine::exists()) {
-        auto token = std::make_shared<char>(0);
-        s.hookAlive = token;
-        Engine::current().AddStageHook(FrameStage::AfterRoutines, nullptr, [token] { SdkRegistry::Pump(); });
-    }
-    return s;
+    return EngineInternals::Part<State>(Engine::current());
 }
 
 }  // namespace
@@ -150,7 +140,6 @@ void SdkRegistry::Install(SdkServices services) {
         return;
     }
     Fill(s, std::move(services));
-    Hooked();
 }
 
 void SdkRegistry::InstallFileBacked(const std::filesystem::path& saveFolder, SdkSettings settings) {
@@ -192,22 +181,22 @@ void SdkRegistry::Reset() {
 }
 
 AnalyticsSink& SdkRegistry::analytics() {
-    return *Hooked().analytics;
+    return *S().analytics;
 }
 AdNetwork& SdkRegistry::primaryAds() {
-    return *Hooked().primaryAds;
+    return *S().primaryAds;
 }
 AdNetwork& SdkRegistry::secondAds() {
-    return *Hooked().secondAds;
+    return *S().secondAds;
 }
 Toast& SdkRegistry::toast() {
-    return *Hooked().toast;
+    return *S().toast;
 }
 RemoteConfigStore& SdkRegistry::gameConfig() {
-    return *Hooked().gameConfig;
+    return *S().gameConfig;
 }
 RemoteConfigStore& SdkRegistry::appConfig() {
-    return *Hooked().appConfig;
+    return *S().appConfig;
 }
 const SdkSettings& SdkRegistry::settings() {
     return S().settings;

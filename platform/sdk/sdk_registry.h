@@ -64,11 +64,12 @@ struct RecordingSdk {
     RecordingToast* toast = nullptr;
 };
 
-/// Process-wide home of the SDK stand-ins that the services facades call. The app installs file-backed
-/// ones once; each test installs recording ones after making its engine. Every accessor returns a live
-/// service (defaults when nothing was installed). References stay valid until the next Install or Reset,
-/// so never keep them across either. SDK answers are pumped once a frame in the current engine (after the
-/// routines), and re-attached by itself when a new engine appears.
+/// Home of the SDK stand-ins that the services facades call, in the current engine: each engine has its
+/// own installation, made with the defaults on first use and gone with the engine. The app installs
+/// file-backed ones once; each test installs recording ones after making its engine. Every accessor
+/// returns a live service (defaults when nothing was installed). References stay valid until the next
+/// Install or Reset, or the engine's end, so never keep them across either. SDK answers are pumped once a
+/// frame in their engine (after the routines). Using it with no engine is a broken contract.
 class SdkRegistry {
 public:
     /// Replaces every service and the settings; both remote-config stores start empty again and

@@ -74,10 +74,7 @@ class StoreScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
         GlobalConstant::ResetAll();
-        logsWere_ = platform::Debug::enabled;
-        platform::Debug::enabled = true;
     }
-    void TearDown() override { platform::Debug::enabled = logsWere_; }
 
     /// Builds HUD, store and screen; `adjust` runs after assembly and before the store starts.
     void Build(std::function<void(EnhancedStoreManager&)> adjust = {}) {
@@ -129,7 +126,6 @@ protected:
     StoreNotificationManager* notifier = nullptr;
 
 private:
-    bool logsWere_ = true;
     platform::LogCapture quiet_;  // the store's start-up warnings about the roster and bag look
 };
 

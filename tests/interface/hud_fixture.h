@@ -80,9 +80,6 @@ protected:
         UiManager::BagPickupDeliveryBoy.Clear();
         UiManager::BagDropOff.Clear();
         courier::GameControl::driving = false;
-        platform::Debug::enabled = false;
-        platform::Screen::sleepTimeout = platform::Screen::SystemSetting;
-        platform::Application::openedURLs.clear();
     }
 
     /// Makes the world from `save` and builds the scene; the frame that runs every Start is stepped.
@@ -97,6 +94,7 @@ protected:
             if (save.progressFill >= 0)
                 b.committed["ProgressFill"] = platform::PrefValue::Float(save.progressFill);
         });
+        platform::Debug::SetEnabled(false);
         sdk = platform::sdk::SdkRegistry::InstallRecording();
         // Every interstitial request gets past the ad manager's own gates, so the placement it records is
         // the one the hub asked for.

@@ -36,12 +36,9 @@ class LegacyCashTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetStatics();
-        logsWere = platform::Debug::enabled;  // the HUD switches diagnostics to the game's setting
     }
     void TearDown() override {
-        platform::Debug::enabled = logsWere;
         world.reset();
-        platform::sdk::SdkRegistry::Reset();
         ResetStatics();
     }
     static void ResetStatics() {
@@ -73,7 +70,6 @@ protected:
         return world->e().CreateObject(name)->AddComponent<T>();
     }
 
-    bool logsWere = true;
     std::unique_ptr<World> world;
 };
 

@@ -78,7 +78,6 @@ protected:
         AdjustTrackingManager::ResetAll();
         RewardedAdsController::RewardActionResult = nullptr;
         ClearEvents();
-        platform::Debug::enabled = true;
     }
     void TearDown() override {
         ClearEvents();

@@ -846,7 +846,7 @@ TEST_F(HudTest, PrivacyButtonOpensTheConfiguredPage) {
     Build({.tutorial = 1});
     hub->privacyPolicyUrl = "https://courier.test/privacy";
     hub->PrivacyPolicy();
-    EXPECT_EQ(platform::Application::openedURLs, std::vector<std::string>{"https://courier.test/privacy"});
+    EXPECT_EQ(platform::Application::openedURLs(), std::vector<std::string>{"https://courier.test/privacy"});
 }
 
 TEST_F(HudTest, FirstRunEnterButtonAndVehicleStatus) {

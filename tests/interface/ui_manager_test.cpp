@@ -22,7 +22,7 @@ TEST_F(HudTest, FreshInstallShowsAnEmptyDayAndStartsTheSceneServices) {
     EXPECT_FLOAT_EQ(hub->progressBarFill->fillAmount, 0.0f);
     EXPECT_EQ(hub->day_text->text, "DAY 1");
     EXPECT_FLOAT_EQ(platform::Time::timeScale(), 1.0f);
-    EXPECT_EQ(platform::Screen::sleepTimeout, platform::Screen::NeverSleep);
+    EXPECT_EQ(platform::Screen::sleepTimeout(), platform::Screen::NeverSleep);
     // First run: the phone, camera and store stay as the scene set them.
     EXPECT_FALSE(hub->mobileButton->enabled);
     EXPECT_FALSE(hub->cameraButton->interactable);

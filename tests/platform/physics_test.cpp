@@ -590,10 +590,7 @@ TEST_F(RaycastTest, QueriesSeeTransformsMovedSinceTheStepUnlessToldNotTo) {
     ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
     EXPECT_NEAR(hit.distance, 6.5f, 1e-3f);
 
-    struct Restore {
-        ~Restore() { Physics::autoSyncTransforms = true; }
-    } restore;
-    Physics::autoSyncTransforms = false;
+    Physics::SetAutoSyncTransforms(false);  // this engine's setting: the next test's engine starts at true
     near_->transform().SetPosition({0, 0, 8});
     ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
     EXPECT_NEAR(hit.distance, 6.5f, 1e-3f) << "the last synced pose";

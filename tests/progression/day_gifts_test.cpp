@@ -35,13 +35,9 @@ class DayGiftsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetStatics();
-        logsWere = platform::Debug::enabled;
-        platform::Debug::enabled = true;  // the store's refusals are diagnostics; a test may have muted them
     }
     void TearDown() override {
-        platform::Debug::enabled = logsWere;
         world.reset();
-        platform::sdk::SdkRegistry::Reset();
         ResetStatics();
     }
     static void ResetStatics() {
@@ -120,7 +116,6 @@ protected:
     ItemState StateOf(const std::string& id) const { return store->FindItem(id)->currentState; }
     std::string Message() const { return store->errorMessageText->text; }
 
-    bool logsWere = true;
     std::map<std::string, platform::PrefValue> seed;
     std::unique_ptr<World> world;
     platform::sdk::RecordingSdk sdk;
@@ -224,7 +219,7 @@ TEST_F(DayGiftsTest, TheRemoveAdsLineIsAnErrorLevelDiagnosticThatObeysTheLogSwit
     Start();
     for (bool logs : {true, false}) {
         SCOPED_TRACE(logs);
-        platform::Debug::enabled = logs;
+        platform::Debug::SetEnabled(logs);
         platform::LogCapture log;
         gifts->RemoveAds();
         EXPECT_EQ(log.Contains("RemoveAds.....", platform::LogLevel::Error), logs);

@@ -159,11 +159,10 @@ TEST(SdkRegistryTest, PumpFollowsEachNewEngine) {
         world.Frames(2);
         EXPECT_EQ(loaded, 1) << "round " << round;
     }
-    SdkRegistry::Reset();
 }
 
 TEST(SdkRegistryTest, AccessorsWorkWithoutAnInstall) {
-    SdkRegistry::Reset();
+    testing_support::World world;
     SdkRegistry::analytics().Record(platform::sdk::MakeRecord("design", "x"));  // dropped, not a crash
     SdkRegistry::toast().ShowShort("hello");
     EXPECT_FALSE(SdkRegistry::primaryAds().IsReady(AdFormat::Interstitial));
