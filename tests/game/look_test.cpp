@@ -6,6 +6,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "core/global_constant.h"
 #include "game/game_data.h"
 #include "game/scenes.h"
@@ -23,7 +25,8 @@ class LookTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
-              ("courier-look-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("courier-look-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
