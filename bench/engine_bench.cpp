@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bare_objects.h"
 #include "platform/engine.h"
 #include "platform/prefs_sqlite.h"
 #include "tests/support/world.h"
@@ -24,24 +25,12 @@ benchmark::Counter PerItem(std::int64_t n) {
 
 // ---------------------------------------------------------------- the floor
 
-class BareBase {
-public:
-    virtual ~BareBase() = default;
-    virtual void Update() = 0;
-};
-
-class BareTicker : public BareBase {
-public:
-    void Update() override { ++ticks; }
-    int ticks = 0;
-};
-
 // What an update pass can at best cost: one virtual call on each of n objects allocated one by one.
 void BM_BareVirtualUpdate(benchmark::State& state) {
     const auto n = state.range(0);
-    std::vector<std::unique_ptr<BareBase>> objects;
+    std::vector<std::unique_ptr<bench::BareBase>> objects;
     objects.reserve(static_cast<std::size_t>(n));
-    for (std::int64_t i = 0; i < n; ++i) objects.push_back(std::make_unique<BareTicker>());
+    for (std::int64_t i = 0; i < n; ++i) objects.push_back(bench::MakeBareTicker());
     for (auto _ : state) {
         for (auto& o : objects) o->Update();
         benchmark::ClobberMemory();

@@ -71,6 +71,7 @@ Engine::~Engine() {
     ReleaseParts();
     prefs_->Save();
     std::erase(LiveEngines(), this);
+    pool_->Release();  // the memory of components still weakly referenced goes with the last reference
 }
 
 void Engine::ReleaseParts() {
@@ -100,6 +101,7 @@ GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
     auto object = std::make_shared<GameObject>();
     GameObject* raw = object.get();
     raw->engine_ = this;
+    raw->pool_ = pool_;
     raw->name = std::move(name);
     raw->transform_.owner_ = raw;
     raw->sequence_ = ++sequence_;
@@ -285,14 +287,41 @@ void Engine::RunStarts() {
 }
 
 template <class F>
-void Engine::ForEachLive(F&& f) {
-    // Behaviours added during the pass wait for the next frame; the bound check covers a scene loaded
-    // now from inside a callback, which compacts the list.
-    const std::size_t n = behaviours_.size();
-    for (std::size_t i = 0; i < n && i < behaviours_.size(); ++i) {
-        Behaviour* b = behaviours_[i];
+void Engine::ForEachLive(std::vector<Behaviour*>& list, F&& f) {
+    // The list keeps its length during the pass: behaviours added meanwhile join at the next frame start,
+    // and destroyed ones (a scene loaded now from inside a callback) turn null until a flush outside any
+    // pass compacts the list.
+    ++passDepth_;
+    for (Behaviour* b : list)
         if (b && b->live_ && b->started_) f(b);
-    }
+    --passDepth_;
+}
+
+void Engine::CompactLists() {
+    if (!listHoles_) return;
+    for (auto* list : {&behaviours_, &fixedUpdates_, &updates_, &lateUpdates_})
+        std::erase(*list, static_cast<Behaviour*>(nullptr));
+    listHoles_ = false;
+}
+
+void Engine::MergeNewBehaviours() {
+    CompactLists();
+    std::stable_sort(newBehaviours_.begin(), newBehaviours_.end(), BehaviourBefore);
+    auto merge = [this](std::vector<Behaviour*>& list, std::uint8_t phase) {
+        std::size_t old = list.size();
+        for (Behaviour* b : newBehaviours_)
+            if (phase == 0 || (b->phases_ & phase)) list.push_back(b);
+        if (list.size() == old) return;
+        // New ones were created after every listed one, but may run earlier by execution order.
+        std::inplace_merge(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(old), list.end(),
+                           BehaviourBefore);
+    };
+    merge(behaviours_, 0);
+    merge(fixedUpdates_, kFixedPhase);
+    merge(updates_, kUpdatePhase);
+    merge(lateUpdates_, kLatePhase);
+    newBehaviours_.clear();
+    behavioursDirty_ = false;
 }
 
 void Engine::Broadcast(const std::function<void(Behaviour*)>& f) {
@@ -331,33 +360,24 @@ void Engine::Frame() {
     AdvanceClocks();
     stepsThisFrame_ = 0;
 
-    if (behavioursDirty_) {
-        std::stable_sort(newBehaviours_.begin(), newBehaviours_.end(), BehaviourBefore);
-        std::vector<Behaviour*> merged;
-        merged.reserve(behaviours_.size() + newBehaviours_.size());
-        std::merge(behaviours_.begin(), behaviours_.end(), newBehaviours_.begin(), newBehaviours_.end(),
-                   std::back_inserter(merged), BehaviourBefore);
-        behaviours_ = std::move(merged);
-        newBehaviours_.clear();
-        behavioursDirty_ = false;
-    }
+    if (behavioursDirty_) MergeNewBehaviours();
 
     RunStarts();
 
     fixedAccumulator_ += scaledDelta_;
     while (fixedStep_ > 0 && fixedAccumulator_ >= fixedStep_) {
         inFixedStep_ = true;
-        ForEachLive([](Behaviour* b) { b->FixedUpdate(); });
+        ForEachLive(fixedUpdates_, [](Behaviour* b) { b->FixedUpdate(); });
         RunStage(FrameStage::AfterFixedUpdate);
         inFixedStep_ = false;
         fixedAccumulator_ -= fixedStep_;
     }
 
-    ForEachLive([](Behaviour* b) { b->Update(); });
+    ForEachLive(updates_, [](Behaviour* b) { b->Update(); });
     RunRoutines();
     RunDelayedCalls();
     RunStage(FrameStage::AfterRoutines);
-    ForEachLive([](Behaviour* b) { b->LateUpdate(); });
+    ForEachLive(lateUpdates_, [](Behaviour* b) { b->LateUpdate(); });
     RunStage(FrameStage::EndOfFrame);
 
     FlushDestroyed();
@@ -463,7 +483,8 @@ void Engine::CollectSubtree(GameObject* object, std::vector<GameObject*>& out) {
 void Engine::ForgetBehaviour(Behaviour* b) {
     StopRoutines(b, true);
     CancelCalls(b, {}, true);
-    std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
+    for (auto* list : {&behaviours_, &fixedUpdates_, &updates_, &lateUpdates_})
+        std::replace(list->begin(), list->end(), b, static_cast<Behaviour*>(nullptr));
     std::erase(newBehaviours_, b);
     std::erase(startQueue_, b);
     std::replace(startPass_.begin(), startPass_.end(), b, static_cast<Behaviour*>(nullptr));
@@ -539,7 +560,8 @@ void Engine::FlushDestroyed() {
         });
         dying.clear();
     }
-    if (any) std::erase(behaviours_, static_cast<Behaviour*>(nullptr));
+    if (any) listHoles_ = true;
+    if (passDepth_ == 0) CompactLists();
 }
 
 }  // namespace platform

@@ -197,8 +197,10 @@ private:
     };
 
     void RunStarts();
+    void MergeNewBehaviours();
+    void CompactLists();
     template <class F>
-    void ForEachLive(F&& f);
+    void ForEachLive(std::vector<Behaviour*>& list, F&& f);
     void RunRoutines();
     void RunDelayedCalls();
     void RunStage(FrameStage stage);
@@ -235,12 +237,16 @@ private:
 
     std::unique_ptr<TimeSource> time_;
     FakeTimeSource* fakeTime_ = nullptr;
+    ComponentPool* pool_ = ComponentPool::Create();  // released last: see ~Engine
     std::unique_ptr<PrefStore> prefs_;
     std::mt19937 random_{12345u};
 
     std::vector<std::shared_ptr<GameObject>> objects_;
-    std::vector<Behaviour*> behaviours_;     // sorted by (execution order, sequence)
-    std::vector<Behaviour*> newBehaviours_;  // merged into behaviours_ at the next frame start
+    // Each sorted by (execution order, sequence); a phase list holds only the behaviours whose class
+    // overrides that phase, so a frame costs what the behaviours do.
+    std::vector<Behaviour*> behaviours_;
+    std::vector<Behaviour*> fixedUpdates_, updates_, lateUpdates_;
+    std::vector<Behaviour*> newBehaviours_;  // merged into the lists at the next frame start
     std::vector<Behaviour*> startQueue_;
     std::vector<Behaviour*> startPass_;   // the queue being started now; a destroyed entry turns null
     std::vector<Component*> awakeQueue_;  // components added during a build
@@ -266,6 +272,8 @@ private:
     int buildDepth_ = 0;
     std::uint64_t sequence_ = 0;
     bool behavioursDirty_ = false;
+    int passDepth_ = 0;       // inside an update pass, which the lists must not shrink under
+    bool listHoles_ = false;  // destroyed behaviours left null entries in the lists
 
     std::int64_t lastSourceMicros_ = 0;
     std::int64_t realNow_ = 0, unscaledNow_ = 0, scaledNow_ = 0;

@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/component_pool.h"
 #include "platform/math.h"
 #include "platform/ref.h"
 #include "platform/routine.h"
@@ -167,8 +168,26 @@ private:
     bool live_ = false;  // OnEnable ran and OnDisable has not
     bool startQueued_ = false;
     bool inBuild_ = false;  // added during a scene build; Awake waits for the build to end
+    std::uint8_t phases_ = 0;  // the update phases its class overrides (FramePhase bits)
     int executionOrder_ = 0;
 };
+
+/// The update phases, as bits: a behaviour is walked only by the phases its class overrides.
+enum FramePhase : std::uint8_t { kFixedPhase = 1, kUpdatePhase = 2, kLatePhase = 4 };
+
+/// Which phases `T` overrides. A phase whose method cannot be named from here (declared private in `T`)
+/// counts as overridden, so a hidden override is never skipped.
+template <class T>
+constexpr std::uint8_t PhasesOf() {
+    using Plain = void (Behaviour::*)();
+    std::uint8_t phases = 0;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::FixedUpdate), Plain>; })
+        phases |= kFixedPhase;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::Update), Plain>; }) phases |= kUpdatePhase;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::LateUpdate), Plain>; })
+        phases |= kLatePhase;
+    return phases;
+}
 
 template <class T>
 constexpr int ExecutionOrderOf() {
@@ -207,9 +226,12 @@ public:
     /// active); inside a build they run when the build ends, after scene assembly set its fields.
     template <class T, class... A>
     T* AddComponent(A&&... args) {
-        auto component = std::make_shared<T>(std::forward<A>(args)...);
+        auto component = std::allocate_shared<T>(PoolAllocator<T>(pool_), std::forward<A>(args)...);
         T* raw = component.get();
-        if constexpr (std::is_base_of_v<Behaviour, T>) raw->executionOrder_ = ExecutionOrderOf<T>();
+        if constexpr (std::is_base_of_v<Behaviour, T>) {
+            raw->executionOrder_ = ExecutionOrderOf<T>();
+            raw->phases_ = PhasesOf<T>();
+        }
         Attach(std::move(component));
         return raw;
     }
@@ -265,6 +287,7 @@ private:
     }
 
     Engine* engine_ = nullptr;
+    ComponentPool* pool_ = nullptr;  // the engine's; components live there, apart from their objects
     Transform transform_;
     std::vector<std::shared_ptr<Component>> components_;
     bool activeSelf_ = true;

@@ -226,6 +226,48 @@ TEST_F(LifecycleTest, ExecutionOrderDecidesUpdateOrderAcrossObjects) {
                             "late:Update", "early:LateUpdate", "plain:LateUpdate", "late:LateUpdate"}));
 }
 
+// Each update pass walks only the behaviours whose class overrides it; an override inherited from a base
+// or declared private still counts, and the passes keep execution order, then creation order, among
+// behaviours that implement different sets of phases.
+class NotesLate : public Behaviour {
+public:
+    NotesLate(Trace* trace, std::string id) : trace_(trace), id_(std::move(id)) {}
+    void LateUpdate() override { Note("LateUpdate"); }
+
+protected:
+    void Note(std::string_view what) { trace_->push_back(id_ + ":" + std::string(what)); }
+
+private:
+    Trace* trace_;
+    std::string id_;
+};
+class InheritsLate : public NotesLate {
+public:
+    using NotesLate::NotesLate;
+};
+class PrivateUpdate : public NotesLate {
+public:
+    using NotesLate::NotesLate;
+    static constexpr int kExecutionOrder = -5;
+
+private:
+    void Update() override { Note("Update"); }
+    void FixedUpdate() override { Note("FixedUpdate"); }
+};
+class OnlyStarts : public Behaviour {};
+
+TEST_F(LifecycleTest, EachPassCallsTheBehavioursThatOverrideItInOrder) {
+    engine().CreateObject("inherits")->AddComponent<InheritsLate>(&trace, "inherits");
+    engine().CreateObject("idle")->AddComponent<OnlyStarts>();
+    Make("plain");
+    engine().CreateObject("private")->AddComponent<PrivateUpdate>(&trace, "private");
+    world.Step(kFrame);
+    trace.clear();
+    world.Step(kFrame);
+    EXPECT_EQ(trace, (Trace{"private:FixedUpdate", "plain:FixedUpdate", "private:Update", "plain:Update",
+                            "private:LateUpdate", "inherits:LateUpdate", "plain:LateUpdate"}));
+}
+
 TEST_F(LifecycleTest, BehaviourAddedDisabledDuringBuildGetsAwakeButNotOnEnable) {
     Recorder* r = nullptr;
     {
