@@ -42,7 +42,8 @@ protected:
         w.e().LoadSceneNow(kGameplayScene);
     }
     void TearDown() override {
-        platform::sdk::SdkRegistry::Reset();
+        // The kill tests end their engine early; the SDK services went with it.
+        if (platform::Engine::exists()) platform::sdk::SdkRegistry::Reset();
         GlobalConstant::ResetAll();
     }
 
