@@ -210,8 +210,10 @@ void MaxAdsManager::ShowInterstitialAdDirect(const std::string& placement) {
 }
 
 void MaxAdsManager::RequestInterstitial(const std::string& placement, Gate gate) {
+    // Removed ads mean no interstitial at all: the on-demand and direct requests skip only the clock and
+    // the first-ad rule.
+    if (AdsRemoved()) return;
     if (gate == Gate::Usual) {
-        if (AdsRemoved()) return;
         // No interstitial before the first delivery has opened them.
         if (GARemoteconfig::ActiveFirstAdAfterLevel == 1 &&
             platform::PlayerPrefs::GetInt("activeInterAds", 0) != 1)

@@ -76,9 +76,9 @@ public:
 
     /// The usual request: ads-removed flag, first-ad rule, master switch and clock.
     void ShowInterstitial(const std::string& placement);
-    /// Master switch and clock only.
+    /// Ads-removed flag, master switch and clock: no first-ad rule.
     void ShowInterstitialAdOnDemand(const std::string& placement);
-    /// Master switch only.
+    /// Ads-removed flag and master switch only.
     void ShowInterstitialAdDirect(const std::string& placement);
     /// Shows a loaded rewarded ad; called by the rewarded entry only. Ignored within 250 ms of the last.
     void ShowRewardedAd(const std::string& placement);

@@ -335,30 +335,30 @@ TEST_F(LevelSequenceTest, NoInterstitialUnlockWhenTheFirstInterSwitchIsOff) {
     EXPECT_FALSE(w.Saved("activeInterAds") && w.SavedInt("activeInterAds") == 1);
 }
 
-TEST_F(LevelSequenceTest, FirstAfterDeliveryAdIsOnDemandLaterOnesTakeTheUsualGates) {
+TEST_F(LevelSequenceTest, AfterDeliveryAdsComeFourSecondsLaterAndNoneWhileAdsAreRemoved) {
     struct SdkInstall {
         SdkInstall() { platform::sdk::SdkRegistry::InstallRecording(); }
         ~SdkInstall() { platform::sdk::SdkRegistry::Reset(); }
     } sdk;
-    // Ads removed: only the on-demand request (no ads-removed check) gets past its gates.
     PlayerPrefs::SetInt("RemoveAdsPurchased", 1);
     Build();
     auto* ads = w.e().CreateObject("Ads")->AddComponent<MaxAdsManager>();
     w.Seconds(2.5f);
 
+    // The first request of the scene skips the clock and the first-ad rule, not the removed ads.
+    ads->Interstitial_TimeCount = 1000.0f;
+    PlayOneOrder();
+    w.Seconds(4.5f);
+    EXPECT_TRUE(sequence->firstAddshowed);
+    EXPECT_EQ(MaxAdsManager::ad_placement_name_inter, "");
+
+    PlayerPrefs::SetInt("RemoveAdsPurchased", 0);
     ads->Interstitial_TimeCount = 1000.0f;
     PlayOneOrder();
     w.Seconds(3.8f);
     EXPECT_EQ(MaxAdsManager::ad_placement_name_inter, "");
     w.Seconds(0.3f);
     EXPECT_EQ(MaxAdsManager::ad_placement_name_inter, "order_delivered");
-    EXPECT_TRUE(sequence->firstAddshowed);
-
-    MaxAdsManager::ad_placement_name_inter.clear();
-    ads->Interstitial_TimeCount = 1000.0f;
-    PlayOneOrder();
-    w.Seconds(4.5f);
-    EXPECT_EQ(MaxAdsManager::ad_placement_name_inter, "");
 }
 
 // ---------------------------------------------------------------------------------------------------------

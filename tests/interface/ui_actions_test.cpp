@@ -739,6 +739,18 @@ TEST_F(HudTest, StoreBackAdOnEverySecondClosingThroughTheDirectRequest) {
     }
 }
 
+TEST_F(HudTest, OnceAdsAreRemovedNeitherTheStoreBackNorTheRestartShowsAnInterstitial) {
+    Build({.tutorial = 1});
+    PrefsManager::RemoveAdsPurchased(1);  // what the day-7 gift saves
+    for (int closing = 1; closing <= 2; ++closing) {
+        hub->OpenStore();
+        ASSERT_TRUE(storeClose->Press());
+    }
+    EXPECT_EQ(hub->storeCloseCount, 2);
+    hub->RestartGame();
+    EXPECT_EQ(TakeInterstitial(), "");
+}
+
 TEST_F(HudTest, VehicleCongratsContinueClosesTheStoreOnly) {
     Build({.tutorial = 1});
     hub->OpenStore();

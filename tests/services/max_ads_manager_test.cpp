@@ -78,10 +78,12 @@ TEST_F(MaxAdsTest, InterstitialGates) {
         {"master switch off", Usual, 0, 1, 1, false, 61, false},
         {"clock short of the interval", Usual, 0, 1, 1, true, 59.9f, false},
         {"clock exactly at the interval", Usual, 0, 1, 1, true, 60, true},
-        {"on demand ignores removal and first-ad rule", OnDemand, 1, 1, 0, true, 61, true},
+        {"on demand ignores the first-ad rule", OnDemand, 0, 1, 0, true, 61, true},
+        {"on demand keeps the ads-removed flag", OnDemand, 1, 0, 0, true, 61, false},
         {"on demand keeps the clock", OnDemand, 0, 1, 1, true, 10, false},
         {"on demand keeps the master switch", OnDemand, 0, 1, 1, false, 61, false},
-        {"direct ignores the clock", Direct, 1, 1, 0, true, 0, true},
+        {"direct ignores the clock and the first-ad rule", Direct, 0, 1, 0, true, 0, true},
+        {"direct keeps the ads-removed flag", Direct, 1, 0, 0, true, 100, false},
         {"direct keeps the master switch", Direct, 0, 1, 1, false, 100, false},
     };
     for (const auto& c : cases) {
