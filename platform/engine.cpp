@@ -66,8 +66,11 @@ Engine::~Engine() {
     if (!objects_.empty())
         Log::Error("Engine shutdown: destruction callbacks kept creating objects; " +
                    std::to_string(objects_.size()) + " left without their callbacks");
-    routines_.clear();
+    polledWaits_.clear();
+    scaledWaits_.clear();
+    realWaits_.clear();
     calls_.clear();
+    schedules_.clear();
     ReleaseParts();
     prefs_->Save();
     std::erase(LiveEngines(), this);
@@ -483,11 +486,27 @@ void Engine::CollectSubtree(GameObject* object, std::vector<GameObject*>& out) {
 void Engine::ForgetBehaviour(Behaviour* b) {
     StopRoutines(b, true);
     CancelCalls(b, {}, true);
-    for (auto* list : {&behaviours_, &fixedUpdates_, &updates_, &lateUpdates_})
-        std::replace(list->begin(), list->end(), b, static_cast<Behaviour*>(nullptr));
-    std::erase(newBehaviours_, b);
-    std::erase(startQueue_, b);
-    std::replace(startPass_.begin(), startPass_.end(), b, static_cast<Behaviour*>(nullptr));
+    schedules_.erase(b);
+    // The lists drop it at the end of this flush round, all in one sweep, before it is freed.
+    forgotten_ = true;
+}
+
+void Engine::DropForgotten() {
+    if (!forgotten_) return;
+    forgotten_ = false;
+    auto gone = [](const Behaviour* b) { return b && b->destroyed_; };
+    for (auto* list : {&behaviours_, &fixedUpdates_, &updates_, &lateUpdates_}) {
+        if (passDepth_ > 0) {
+            // Inside a pass (a scene loaded from a callback) the list keeps its length: see ForEachLive.
+            std::replace_if(list->begin(), list->end(), gone, static_cast<Behaviour*>(nullptr));
+            listHoles_ = true;
+        } else {
+            std::erase_if(*list, [](const Behaviour* b) { return !b || b->destroyed_; });
+        }
+    }
+    std::erase_if(newBehaviours_, gone);
+    std::erase_if(startQueue_, gone);
+    std::replace_if(startPass_.begin(), startPass_.end(), gone, static_cast<Behaviour*>(nullptr));
 }
 
 void Engine::DestroyNow(GameObject* root) {
@@ -524,9 +543,7 @@ void Engine::DestroyNow(GameObject* root) {
 }
 
 void Engine::FlushDestroyed() {
-    bool any = false;
     while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
-        any = true;
         auto components = std::move(componentDestroyQueue_);
         componentDestroyQueue_.clear();
         for (auto& request : components) {
@@ -545,7 +562,11 @@ void Engine::FlushDestroyed() {
                 ForgetBehaviour(b);
             }
             c->destroyed_ = true;
-            std::erase_if(o->components_, [c](const std::shared_ptr<Component>& p) { return p.get() == c; });
+            std::erase_if(o->components_, [this, c](std::shared_ptr<Component>& p) {
+                if (p.get() != c) return false;
+                released_.push_back(std::move(p));  // the lists still point at it until the round ends
+                return true;
+            });
         }
         auto objects = std::move(destroyQueue_);
         destroyQueue_.clear();
@@ -558,10 +579,12 @@ void Engine::FlushDestroyed() {
             dying.push_back(o);
             return true;
         });
+        DropForgotten();
         dying.clear();
+        released_.clear();
     }
-    if (any) listHoles_ = true;
     if (passDepth_ == 0) CompactLists();
+    CompactScheduler();
 }
 
 }  // namespace platform

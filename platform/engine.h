@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/event.h"
@@ -214,6 +215,31 @@ private:
     void Broadcast(const std::function<void(Behaviour*)>& f);
     bool Ready(RoutineState& s) const;
 
+    // The scheduler's tables: see engine_scheduler.cpp.
+    struct OwnerSchedule {
+        std::vector<std::shared_ptr<RoutineState>> routines;
+        std::vector<std::shared_ptr<DelayedCall>> calls;
+        std::size_t routinesKept = 0, callsKept = 0;  // table sizes after their last pruning
+    };
+    struct TimedWait {
+        std::int64_t due;
+        std::uint64_t order;
+        std::uint32_t filing;
+        std::shared_ptr<RoutineState> state;
+    };
+    struct PolledWait {
+        std::uint32_t filing;
+        std::shared_ptr<RoutineState> state;
+    };
+    OwnerSchedule* FindSchedule(const Behaviour* owner);
+    const OwnerSchedule* FindSchedule(const Behaviour* owner) const;
+    void PushCall(std::shared_ptr<DelayedCall> call);
+    /// Files a suspended routine where its wait is watched: a clock heap, the polled list, or nowhere
+    /// (a child it awaits resumes it).
+    void FileRoutine(const std::shared_ptr<RoutineState>& state);
+    void CompactScheduler();
+    void DropForgotten();
+
     // The engine's own parts: its physics world, tweens, SDK services and the settings the facades read
     // (Physics, RenderSettings, Camera::main, Screen, Application, Debug). Each module makes its part on
     // first use through EngineInternals::Part; all are released with the engine, newest first.
@@ -256,8 +282,13 @@ private:
         Component* component;
     };
     std::vector<ComponentDestroy> componentDestroyQueue_;
-    std::vector<std::shared_ptr<RoutineState>> routines_;
+    std::unordered_map<const Behaviour*, OwnerSchedule> schedules_;  // each behaviour's routines and calls
+    std::vector<PolledWait> polledWaits_;  // routines waiting on a frame or a condition
+    std::vector<TimedWait> scaledWaits_, realWaits_;  // min-heaps on (due, start order)
+    std::size_t staleWaits_ = 0;           // heap entries of routines stopped since
+    std::uint64_t routineOrder_ = 0;
     std::vector<std::shared_ptr<DelayedCall>> calls_;         // min-heap on (due, sequence)
+    std::size_t staleCalls_ = 0;                              // cancelled calls still in it
     std::vector<std::shared_ptr<DelayedCall>> runningCalls_;  // taken from the heap this frame
     std::vector<StageHook> hooks_;
     std::vector<SceneEntry> scenes_;
@@ -274,6 +305,8 @@ private:
     bool behavioursDirty_ = false;
     int passDepth_ = 0;       // inside an update pass, which the lists must not shrink under
     bool listHoles_ = false;  // destroyed behaviours left null entries in the lists
+    bool forgotten_ = false;  // behaviours destroyed in this flush round are still in the lists
+    std::vector<std::shared_ptr<Component>> released_;  // destroyed alone this round; freed at its end
 
     std::int64_t lastSourceMicros_ = 0;
     std::int64_t realNow_ = 0, unscaledNow_ = 0, scaledNow_ = 0;

@@ -71,6 +71,15 @@ struct Engine::DelayedCall {
     std::function<void()> call;
     bool cancelled = false;
     bool fired = false;  // a one-shot call that has run (or is running): no longer pending
+    bool inHeap = false;  // in the heap; a cancelled one stays there, skipped, until it is compacted
+};
+
+/// Heap order of routines waiting on a clock: the earliest due first, then the first started.
+struct TimedWaitLater {
+    template <class W>
+    bool operator()(const W& a, const W& b) const {
+        return a.due != b.due ? a.due > b.due : a.order > b.order;
+    }
 };
 
 /// Heap order of the scheduler: the earliest due first, then the first scheduled.

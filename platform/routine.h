@@ -76,7 +76,10 @@ struct RoutineState : std::enable_shared_from_this<RoutineState> {
     bool stopOnDisable = true;
     bool running = false;   // inside resume right now
     bool finished = false;  // ended or stopped; the frame is destroyed as soon as it is not running
-    bool listed = false;    // in the engine's routine list (kept there until it finished)
+    bool listed = false;    // in its owner's routine table (kept there until it finished)
+    std::uint64_t order = 0;   // start order: routines ready in one pass resume in it
+    std::uint32_t filing = 0;  // counts its filings, so an entry left from an earlier one is skipped
+    enum class Filed : std::uint8_t { None, Polled, Timed } filed = Filed::None;  // where it waits
     ~RoutineState();
     void DestroyFrame();
 };

@@ -331,6 +331,39 @@ TEST_F(CashPipelineTest, BackgroundOrQuitBeforeThePanelHandsOverKeepsTheMoney) {
     }
 }
 
+// A payment credited when the app went to the background stays credited once however often the app
+// goes away again before the panel hands it over, and whether it then comes back or quits.
+TEST_F(CashPipelineTest, PausingTwiceOrPausingThenQuittingBeforeTheHandOverCreditsOnce) {
+    for (bool thenQuit : {false, true}) {
+        SCOPED_TRACE(thenQuit ? "paused, then quit" : "paused twice");
+        world.reset();  // one engine at a time
+        balances.clear();
+        Start(200);
+        PayThroughPanel(37);
+        world->Seconds(0.3f);
+        world->e().SetPaused(true);
+        world->e().SetPaused(false);
+        world->Seconds(0.2f);
+        ASSERT_EQ(Saved(), 237);
+        if (thenQuit) {
+            world->e().Quit();
+            EXPECT_EQ(Saved(), 237);
+            EXPECT_EQ(store->playerMoney, 237);
+            continue;
+        }
+        world->e().SetPaused(true);
+        EXPECT_EQ(Saved(), 237);
+        world->e().SetPaused(false);
+        world->Seconds(3.0f);
+        EXPECT_EQ(store->playerMoney, 237);
+        EXPECT_EQ(Saved(), 237);
+        EXPECT_EQ(Label(), "237");
+        EXPECT_EQ(balances, std::vector<int>{237});
+        EXPECT_EQ(rewardPanel->pendingPayments(), 0);
+        EXPECT_EQ(coins->pendingPayments(), 0);
+    }
+}
+
 TEST_F(CashPipelineTest, QuittingInsideTheWindowKeepsTheMoney) {
     Start(200);
     PayGift(1000);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -172,6 +174,27 @@ TEST_F(DelayedCallTest, InvokeRepeatingFiresEveryRate) {
     const float expected[] = {0.1f, 0.35f, 0.6f, 0.85f};
     for (std::size_t i = 0; i < at.size(); ++i) EXPECT_NEAR(at[i], expected[i], 1e-5f) << i;
     EXPECT_TRUE(h->IsInvoking("Tick"));
+}
+
+// A repeating call keeps to its own grid (start + k * rate), whatever frame each turn happens to land in.
+// Here the first turn is due at once but can only fire in the next frame, a whole frame late; a repeat
+// re-armed from the time it ran would carry that lateness into every later turn.
+TEST_F(DelayedCallTest, InvokeRepeatingStaysOnItsGridAcrossManyFrames) {
+    Host* h = MakeHost();
+    std::vector<std::int64_t> at;
+    h->InvokeRepeating("Tick", 0.0f, 0.25f, [&] { at.push_back(engine().scaledMicros()); });
+    world.Frames(700);  // 1/60 s frames of 16667 us: about 11.7 s
+    constexpr std::int64_t kFrameMicros = 16667, kRateMicros = 250000;
+    ASSERT_EQ(at.size(), 47u);
+    EXPECT_EQ(at[0], kFrameMicros);
+    EXPECT_EQ(at[1], 15 * kFrameMicros);
+    EXPECT_EQ(at[2], 30 * kFrameMicros);
+    for (std::size_t k = 0; k < at.size(); ++k) {
+        // The first frame that reaches this turn's due time.
+        std::int64_t due = static_cast<std::int64_t>(k) * kRateMicros;
+        std::int64_t frame = std::max<std::int64_t>(1, (due + kFrameMicros - 1) / kFrameMicros);
+        EXPECT_EQ(at[k], frame * kFrameMicros) << "turn " << k;
+    }
 }
 
 TEST_F(DelayedCallTest, NonPositiveRateFiresOnce) {
