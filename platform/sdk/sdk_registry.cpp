@@ -177,6 +177,7 @@ RecordingSdk SdkRegistry::InstallRecording(SdkSettings settings) {
 }
 
 void SdkRegistry::Reset() {
+    if (!Engine::exists()) return;  // every installation went with its engine
     Install({});
 }
 

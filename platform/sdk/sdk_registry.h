@@ -80,7 +80,8 @@ public:
     static void InstallFileBacked(const std::filesystem::path& saveFolder, SdkSettings settings);
     /// Tests: recording sink and toast, scriptable simulated networks ("AppLovin" and "Admob").
     static RecordingSdk InstallRecording(SdkSettings settings = {});
-    /// Back to the defaults (events dropped, self-driving networks, log toast).
+    /// Back to the defaults (events dropped, self-driving networks, log toast). With no engine there is
+    /// nothing to reset.
     static void Reset();
 
     static AnalyticsSink& analytics();
