@@ -7,6 +7,7 @@
 #include "game/scenes.h"
 #include "game/stick.h"
 #include "game/transcript.h"
+#include "interface/main_menu_script.h"
 #include "platform/format.h"
 #include "platform/sdk/ad_network.h"
 #include "platform/sdk/sdk_registry.h"
@@ -181,10 +182,14 @@ void Monkey::BeforeFrame() {
 
 void Monkey::Touch() {
     if (engine_.activeSceneIndex() != kGameplayScene) {
-        // The menu is empty for now; its play button would bring the player back.
+        // Home and restart lead to the menu; its play button brings the player back (its other buttons
+        // would open links or quit, which is not play).
         ++pressesMade_;
         Remember("play, from scene " + engine_.activeSceneName());
-        engine_.LoadScene(kGameplayScene);
+        const MainMenuScript* menu = engine_.FindObjectOfType<MainMenuScript>();
+        platform::Transform* play = menu ? menu->gameObject()->transform().Find("PlayButton") : nullptr;
+        platform::Button* button = play ? play->gameObject()->GetComponent<platform::Button>() : nullptr;
+        if (!button || !button->Press()) engine_.LoadScene(kGameplayScene);
         waitFrames_ = Uniform(1, 30);
         return;
     }

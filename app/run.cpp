@@ -128,12 +128,16 @@ int RunGame(const Options& options, std::ostream& out) {
                         ": this save is on its first run; playing as a returning player (\"tutorial\" 1)");
         PrefsManager::tutorialStatus(1);
     }
-    engine.LoadSceneNow(kGameplayScene);
+    // The game starts where a player meets it, at the start-up scene; the monkey's touches are for play,
+    // so it starts there (the menu's play button brings it back when it leaves).
+    engine.LoadSceneNow(options.monkeyPresses > 0 ? kGameplayScene : kStartupScene);
     static_cast<platform::View&>(transcript).Present(engine);
 
     bool done = false, gaveUp = false;
     if (options.autoplay) {
-        auto* player = engine.CreateObject("AutoPlayer")->AddComponent<AutoPlayer>();
+        platform::GameObject* playerObject = engine.CreateObject("AutoPlayer");
+        engine.DontDestroyOnLoad(playerObject);  // it plays through every scene the run passes
+        auto* player = playerObject->AddComponent<AutoPlayer>();
         player->deliveriesWanted = options.deliveries;
         player->onDone = [&done] { done = true; };
         player->onGiveUp = [&done, &gaveUp](const std::string&) { done = gaveUp = true; };

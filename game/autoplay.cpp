@@ -1,6 +1,10 @@
 #include "game/autoplay.h"
 
+#include "game/scenes.h"
 #include "game/stick.h"
+#include "interface/intro_video_player.h"
+#include "interface/main_menu_script.h"
+#include "interface/splash.h"
 #include "interface/ui_manager.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
@@ -42,7 +46,11 @@ std::string Where(const Vec3& p) {
 
 void AutoPlayer::OnEnable() {
     lastStepAt_ = platform::Time::unscaledTime();
-    if (OrderManager::instance) {
+    FollowOrders();
+}
+
+void AutoPlayer::FollowOrders() {
+    if (OrderManager::instance && !OrderManager::instance->OnOrderCompleted.Has(this)) {
         OrderManager::instance->OnOrderCompleted.Add(this, [this](OrderData*) {
             ++deliveries_;
             Stepped();
@@ -125,8 +133,70 @@ bool AutoPlayer::PressAndWait(GameObject* object, float seconds, const std::stri
     return true;
 }
 
+void AutoPlayer::BeforePlay() {
+    if (auto* splash = engine().FindObjectOfType<Splash>()) {
+        if (Shown(splash->privacyPolicyPanel)) {
+            // A player reads the panel before accepting, so it is on screen for a moment.
+            if (!Looked(splash->privacyPolicyPanel.get())) return;
+            if (auto* accept = splash->privacyPolicyPanel->transform().Find("AcceptButton"))
+                PressAndWait(accept->gameObject(), 1.0f, "accepted the privacy policy");
+            return;
+        }
+        if (auto* bar = engine().FindObjectOfType<Splash_Loading>()) {
+            const int tenth = static_cast<int>(bar->fill() * 10.0f);
+            if (tenth > loadingNoted_ && tenth % 3 == 0) {
+                loadingNoted_ = tenth;
+                Stepped();
+                Note("the loading bar is at " + std::to_string(tenth * 10) + "%");
+            }
+        }
+        return;
+    }
+    auto* menu = engine().FindObjectOfType<MainMenuScript>();
+    if (!menu) return;
+    if (auto* intro = engine().FindObjectOfType<IntroVideoPlayer>()) {
+        if (Shown(intro->loadingUI) || Shown(intro->videoUI)) {
+            if (!introNoted_ && Shown(intro->videoUI)) {
+                introNoted_ = true;
+                Note("watching the intro video");
+            }
+            Stepped();  // a video holds the screen for as long as it runs
+            return;
+        }
+        if (introNoted_) {
+            introNoted_ = false;
+            Note("the intro video ended");
+        }
+    }
+    if (!Looked(menu->gameObject())) return;
+    // Each menu is a new one (home and restart lead back to it): its play button is pressed once.
+    platform::Transform* play = menu->gameObject()->transform().Find("PlayButton");
+    if (pressedMenu_.get() != menu && play && Tap(play->gameObject())) {
+        pressedMenu_ = menu;
+        Stepped();
+        Note("pressed play in the menu");
+    }
+}
+
+bool AutoPlayer::Looked(GameObject* screen) {
+    const float now = platform::Time::unscaledTime();
+    if (lookingAt_.get() != screen) {
+        lookingAt_ = screen;
+        lookingSince_ = now;
+    }
+    return now - lookingSince_ >= kLookSeconds;
+}
+
 void AutoPlayer::Update() {
     if (gaveUp_) return;
+    FollowOrders();
+    if (engine().activeSceneIndex() != kGameplayScene) {
+        BeforePlay();
+        if (platform::Time::unscaledTime() - lastStepAt_ > stallSeconds)
+            GiveUp("nothing moved on before play in " + std::to_string(std::lround(stallSeconds)) +
+                   " s of game time");
+        return;
+    }
     const bool finishing = deliveriesWanted >= 0 && resultsTaken_ >= deliveriesWanted;
     if (!finishing && platform::Time::unscaledTime() - lastStepAt_ > stallSeconds) {
         const std::string stall = std::to_string(std::lround(stallSeconds)) + " s of game time";

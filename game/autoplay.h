@@ -4,13 +4,18 @@
 #include <string>
 
 #include "platform/object.h"
+#include "platform/ref.h"
 
 namespace courier {
 
-/// Plays the order loop by itself, as a player would: it reads only what the screen shows (the phone
-/// card, the hands, the panels, the route target) and acts only through the buttons and the joystick a
-/// touch would use. It accepts every offer, walks to the pick point, presses pick-up, walks to the
-/// customer, delivers and takes the result. When it cannot get on (an order runs out of time on its
+class MainMenuScript;
+
+/// Plays by itself, as a player would: it reads only what the screen shows (the consent panel, the loading
+/// bar, the intro video, the menu, the phone card, the hands, the panels, the route target) and acts only
+/// through the buttons and the joystick a touch would use. It accepts the privacy policy, waits through
+/// the loading bar and the intro, presses play in the menu, and then accepts every offer, walks to the
+/// pick point, presses pick-up, walks to the customer, delivers and takes the result. Its object is kept
+/// across scene loads. When it cannot get on (an order runs out of time on its
 /// way, or it stands still too long) it says why and calls `onGiveUp` instead of playing on forever.
 class AutoPlayer : public platform::Behaviour {
 public:
@@ -35,6 +40,13 @@ public:
     void Update() override;
 
 private:
+    /// Listens to the current scene's order desk (each gameplay scene brings a new one).
+    void FollowOrders();
+    /// The start-up scene and the menu: consent, loading bar, intro, play.
+    void BeforePlay();
+    /// True once `screen` has been on screen for a moment, as a player takes in a panel before tapping it.
+    bool Looked(platform::GameObject* screen);
+    static constexpr float kLookSeconds = 1.0f;
     void WalkTowards(const platform::Vec3& target, float stopDistance, const char* what);
     /// Something moved on: the stall clock starts again.
     void Stepped();
@@ -57,6 +69,11 @@ private:
     platform::Vec3 walkTarget_;
     float nearest_ = -1.0f;
     std::string walkingTo_;
+    int loadingNoted_ = 0;  // the last tenth of the loading bar noted
+    bool introNoted_ = false;
+    platform::Ref<MainMenuScript> pressedMenu_;
+    platform::Ref<platform::GameObject> lookingAt_;
+    float lookingSince_ = 0;
 };
 
 }  // namespace courier

@@ -2,6 +2,7 @@
 
 #include "game/data_file.h"
 #include "game/order_records.h"
+#include "game/scenes.h"
 #include "platform/log.h"
 
 #ifndef COURIER_DATA_DIR
@@ -39,8 +40,25 @@ std::optional<GameData> LoadGameData(const std::filesystem::path& folder) {
     data.sdk = std::move(*sdk);
     data.privacyPolicyUrl = links.String(links.root(), "links", "privacyPolicy", "", true);
     data.developerPageUrl = links.String(links.root(), "links", "developerPage", "");
-    data.storePageUrl = links.String(links.root(), "links", "storePage", "");
+    data.appIdentifier = links.String(links.root(), "links", "appId", "");
     if (!links.ok()) return std::nullopt;
+    DataFile menu(folder / "menu.json");
+    if (!menu.ok()) return std::nullopt;
+    const nlohmann::json& m = menu.root();
+    data.startup.loadingScene = menu.String(m, "start-up", "loadingScene", "", true);
+    // A loading bar pointed at a scene the build list lacks would hold the game on the loading screen.
+    if (menu.ok() && data.startup.loadingScene != kMenuSceneName && data.startup.loadingScene != kGameplaySceneName)
+        menu.Fail("start-up", "loadingScene",
+                  "'" + data.startup.loadingScene + "' is not a scene the start-up scene can load (" +
+                      std::string(kMenuSceneName) + " or " + std::string(kGameplaySceneName) + ")");
+    data.startup.loadingSpeed = menu.Float(m, "start-up", "loadingSpeed", 1.0f, {0.05, 100.0});
+    if (m.is_object() && m.contains("introVideo")) {
+        const nlohmann::json& v = m["introVideo"];
+        data.startup.introClip = menu.String(v, "introVideo", "clip", "", true);
+        data.startup.introSeconds =
+            menu.Float(v, "introVideo", "seconds", 8.0f, {0.1, bounds::kLongestSeconds});
+    }
+    if (!menu.ok()) return std::nullopt;
     // The saved level index picks both a template and an order record at scene start.
     if (data.orders.size() < data.levels.size()) {
         platform::Log::Error((folder / "orders.json").string() + ": holds " +

@@ -23,7 +23,16 @@ struct GameData {
     StoreCatalogue store;
     LookData look;
     /// Web links the menu and panels open (settings, not literals in code).
-    std::string privacyPolicyUrl, developerPageUrl, storePageUrl;
+    std::string privacyPolicyUrl, developerPageUrl;
+    /// The app's identifier on its store (the menu's like button opens its store page).
+    std::string appIdentifier;
+    /// The start-up flow: the scene the loading bar loads, its speed, and the one-time intro video.
+    struct Startup {
+        std::string loadingScene = "MainMenu";
+        float loadingSpeed = 1;
+        std::string introClip = "intro";
+        float introSeconds = 8;
+    } startup;
     /// Ids of the outside services and the stand-in ads' length.
     platform::sdk::SdkSettings sdk;
 };

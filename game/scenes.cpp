@@ -1,7 +1,19 @@
 #include "game/scenes.h"
 
+#include <string>
+#include <vector>
+
 #include "game/gameplay_scene.h"
+#include "game/look.h"
+#include "game/scene_builder.h"
+#include "interface/intro_video_player.h"
+#include "interface/main_menu_script.h"
+#include "interface/splash.h"
+#include "platform/video.h"
 #include "progression/ads_ids.h"
+#include "progression/data_gp.h"
+#include "services/google_admob_controller.h"
+#include "services/max_ads_manager.h"
 
 namespace courier {
 
@@ -10,21 +22,102 @@ using platform::GameObject;
 
 namespace {
 
-void BuildStartupScene(Engine& engine) {
-    // The first-run defaults are written as soon as the game first starts.
-    engine.CreateObject("AdsIds")->AddComponent<AdsIds>();
-}
-
-void BuildMenuScene(Engine& engine) {
-    engine.CreateObject("MenuCanvas");
+/// The scene's roots as they stand now, for the look.
+void ApplyLookToRoots(Engine& engine, const LookData& look) {
+    std::vector<GameObject*> roots;
+    engine.ForEachObject([&](GameObject& o) {
+        if (!o.transform().parent()) roots.push_back(&o);
+    });
+    for (GameObject* root : roots) ApplyLook(*root, look);
 }
 
 }  // namespace
 
+void BuildStartupScene(Engine& engine, const GameData& data) {
+    SceneBuilder b{engine};
+    // The first-run defaults are written as soon as the game first starts.
+    b.Obj("AdsIds")->AddComponent<AdsIds>();
+    // The ad networks' hosts wait, switched off, for consent; once on they are kept across scene loads.
+    platform::Ref<GameObject> secondHost, primaryHost;
+    if (!GoogleAdMobController::instance) {
+        secondHost = b.Obj("GoogleAdMobController", nullptr, false);
+        secondHost->AddComponent<GoogleAdMobController>();
+    }
+    if (!MaxAdsManager::Insatance) {
+        primaryHost = b.Obj("MaxAdsManager", nullptr, false);
+        primaryHost->AddComponent<MaxAdsManager>();
+    }
+
+    GameObject* canvas = b.Obj("StartupCanvas");
+    GameObject* consent = b.Obj("PrivacyPolicyPanel", canvas, false);
+    b.Label("Message", consent,
+            "Before you ride: we use your data to show ads and to improve the game. Read our privacy policy "
+            "and accept to continue.");
+    GameObject* loading = b.Obj("Loading", canvas, false);
+    auto* bar = loading->AddComponent<Splash_Loading>();
+    bar->m_loadingFiller = b.Obj("LoadingBar", loading)->AddComponent<platform::Image>();
+    bar->m_loadingFiller->fillAmount = 0;
+    bar->sceneName = data.startup.loadingScene;
+    bar->isSplashLoading = true;
+    bar->speedFactor = data.startup.loadingSpeed;
+
+    auto* splash = b.Obj("Splash")->AddComponent<Splash>();
+    splash->privacyPolicyPanel = consent;
+    splash->Loading = loading;
+    splash->secondAdsHost = secondHost;
+    splash->primaryAdsHost = primaryHost;
+    splash->_loadingText = b.Label("LoadingText", loading);
+    splash->privacyPolicyUrl = data.privacyPolicyUrl;
+    b.Label("Label", b.NewButton("AcceptButton", consent, [splash] { splash->Accept(); })->gameObject(), "Accept");
+    b.Label("Label", b.NewButton("PrivacyButton", consent, [splash] { splash->PrivacyPolicy(); })->gameObject(),
+            "Privacy policy");
+    ApplyLookToRoots(engine, data.look);
+}
+
+void BuildMenuScene(Engine& engine, const GameData& data) {
+    SceneBuilder b{engine};
+    b.Obj("Data_GP")->AddComponent<Data_GP>();
+
+    GameObject* canvas = b.Obj("MenuCanvas");
+    auto* menu = canvas->AddComponent<MainMenuScript>();
+    menu->privacyPolicyUrl = data.privacyPolicyUrl;
+    menu->moreAppsUrl = data.developerPageUrl;
+    menu->applicationIdentifier = data.appIdentifier;
+    b.Label("Title", canvas, "Courier");
+    auto button = [&](const std::string& name, const std::string& label, void (MainMenuScript::*action)()) {
+        b.Label("Label", b.NewButton(name, canvas, [menu, action] { (menu->*action)(); })->gameObject(), label);
+    };
+    button("PlayButton", "Play", &MainMenuScript::PlayClicked);
+    button("TutorialButton", "Tutorial", &MainMenuScript::StartTutorial);
+    button("PrivacyButton", "Privacy policy", &MainMenuScript::privacyLink);
+    button("LikeButton", "Rate us", &MainMenuScript::LikeClicked);
+    button("MoreAppsButton", "More games", &MainMenuScript::MoreAppsClicked);
+    button("ExitButton", "Exit", &MainMenuScript::ConfirmExit);
+    GameObject* cover = b.Obj("Loading", canvas, false);
+    b.Label("Label", cover, "Loading...");
+    menu->Loading = cover;
+    b.Obj("BeforePlayPanel", canvas)->AddComponent<BeforePlayPanel>();
+
+    // The intro plays over the menu; its parts stay hidden unless it is offered.
+    GameObject* intro = b.Obj("IntroVideo");
+    auto* video = intro->AddComponent<platform::VideoPlayer>();
+    video->clip = {data.startup.introClip, data.startup.introSeconds};
+    auto* player = intro->AddComponent<IntroVideoPlayer>();
+    player->videoClip = video->clip;
+    player->loadingUI = b.Obj("LoadingUI", intro, false);
+    b.Label("Label", player->loadingUI.get(), "Loading video...");
+    player->videoUI = b.Obj("VideoUI", intro, false);
+    b.Label("Label", player->videoUI.get(), "Intro video");
+    GameObject* skip = b.NewButton("SkipPrompt", intro, [player] { player->SkipVideo(); }, false)->gameObject();
+    b.Label("Label", skip, "Skip");
+    player->skipPrompt = skip;
+    ApplyLookToRoots(engine, data.look);
+}
+
 void RegisterScenes(Engine& engine, std::shared_ptr<const GameData> data) {
-    engine.AddScene("Startup", [](Engine& e) { BuildStartupScene(e); });
-    engine.AddScene("MainMenu", [](Engine& e) { BuildMenuScene(e); });
-    engine.AddScene("GamePlay", [data](Engine& e) { BuildGameplayScene(e, *data); });
+    engine.AddScene(std::string(kStartupSceneName), [data](Engine& e) { BuildStartupScene(e, *data); });
+    engine.AddScene(std::string(kMenuSceneName), [data](Engine& e) { BuildMenuScene(e, *data); });
+    engine.AddScene(std::string(kGameplaySceneName), [data](Engine& e) { BuildGameplayScene(e, *data); });
 }
 
 }  // namespace courier

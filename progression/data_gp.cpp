@@ -6,9 +6,23 @@
 
 namespace courier {
 
+void Data_GP::Awake() {
+    if (instance && instance.get() != this) {
+        duplicate_ = true;
+        platform::Destroy(gameObject());
+        return;
+    }
+    instance = this;
+}
+
 void Data_GP::Start() {
+    if (duplicate_) return;
     // Only a root can be kept; a nested copy stays with its scene (the engine logs it).
     platform::DontDestroyOnLoad(gameObject());
+}
+
+void Data_GP::OnDestroy() {
+    if (instance.get() == this) instance = nullptr;
 }
 
 void Data_GP::AddCash(int amount) {
@@ -22,6 +36,7 @@ void Data_GP::RewardedAdWatched(const std::string& /*sdkName*/) {
 }
 
 void Data_GP::ResetStatics() {
+    instance = nullptr;
     _updateCashText.Clear();
     _adstype = AdsType::cash;
     newCash = 0;

@@ -5,6 +5,7 @@
 
 #include "platform/event.h"
 #include "platform/object.h"
+#include "platform/ref.h"
 
 namespace courier {
 
@@ -24,8 +25,15 @@ public:
     static inline AdsType _adstype = AdsType::cash;
     static inline int newCash = 0;
 
-    /// Keeps its object across scene loads (copies hold no state of their own, so none is refused).
+    /// The kept copy; the menu scene brings a new one each time it loads.
+    static inline platform::Ref<Data_GP> instance;
+
+    /// A copy made while a kept one exists removes its object: otherwise every return to the menu would
+    /// add one more kept object for the rest of the run.
+    void Awake() override;
+    /// Keeps its object across scene loads.
     void Start() override;
+    void OnDestroy() override;
 
     /// "Cash" += amount (saturating at the int range), then `_updateCashText`. Not flushed: the end of the
     /// frame commits it.
@@ -35,6 +43,9 @@ public:
 
     /// The statics back to their first values; for tests.
     static void ResetStatics();
+
+private:
+    bool duplicate_ = false;
 };
 
 }  // namespace courier

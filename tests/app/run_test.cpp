@@ -51,33 +51,49 @@ protected:
     std::ostringstream out;
 };
 
-TEST_F(RunTest, AFreshSaveGetsTheFirstRunDefaults) {
+TEST_F(RunTest, AFreshSaveGetsTheFirstRunDefaultsAndMeetsTheConsentPanel) {
     options.seconds = 3;
     ASSERT_EQ(RunGame(options, out), 0);
     auto save = Save();
     EXPECT_EQ(save["FirstTime"], platform::PrefValue::Int(1));
     EXPECT_EQ(save["Controls"], platform::PrefValue::Int(1));
     EXPECT_EQ(save["Quality"], platform::PrefValue::Int(1));
-    EXPECT_NE(out.str().find("DAY 1"), std::string::npos);
+    EXPECT_NE(out.str().find("PrivacyPolicyPanel/AcceptButton"), std::string::npos);
+    EXPECT_EQ(out.str().find("DAY 1"), std::string::npos) << "nobody accepted, so nothing went on";
+    EXPECT_EQ(save.count("policy"), 0u);
 }
 
-TEST_F(RunTest, AutoplayDeliversAndTheNextRunStartsFromTheSavedWallet) {
+TEST_F(RunTest, AutoplayGoesThroughConsentAndTheMenuAndTheNextRunStartsFromTheSavedWallet) {
     options.autoplay = true;
     options.deliveries = 1;
     ASSERT_EQ(RunGame(options, out), 0);
-    EXPECT_NE(out.str().find("first run"), std::string::npos);  // it says it marked the first run as over
+    const std::string first = out.str();
+    EXPECT_NE(first.find("first run"), std::string::npos);  // it says it marked the first run as over
+    const auto at = [&first](const char* what) { return first.find(what); };
+    ASSERT_NE(at("PrivacyPolicyPanel/Message"), std::string::npos);
+    ASSERT_NE(at("accepted the privacy policy"), std::string::npos);
+    ASSERT_NE(at("the loading bar is at 90%"), std::string::npos);
+    ASSERT_NE(at("MenuCanvas/PlayButton"), std::string::npos);
+    ASSERT_NE(at("pressed play in the menu"), std::string::npos);
+    ASSERT_NE(at("DAY 1"), std::string::npos);
+    EXPECT_LT(at("PrivacyPolicyPanel/Message"), at("accepted the privacy policy"));
+    EXPECT_LT(at("accepted the privacy policy"), at("the loading bar is at 90%"));
+    EXPECT_LT(at("the loading bar is at 90%"), at("pressed play in the menu"));
+    EXPECT_LT(at("pressed play in the menu"), at("DAY 1"));
     auto save = Save();
+    EXPECT_EQ(save["policy"], platform::PrefValue::Int(1));
     EXPECT_EQ(save["taskStatus"], platform::PrefValue::Int(2));
     EXPECT_EQ(save["LEVEL"], platform::PrefValue::Int(1));
     const int money = save["PlayerMoney"].i;
     EXPECT_GT(money, 100);
     EXPECT_TRUE(fs::exists(options.dataDir / "events.jsonl"));
 
+    // The second run goes straight to loading and the menu, and plays on from the saved wallet.
     std::ostringstream second;
-    options.deliveries = -1;
-    options.autoplay = false;
-    options.seconds = 1;
+    options.deliveries = 0;
     ASSERT_EQ(RunGame(options, second), 0);
+    EXPECT_EQ(second.str().find("PrivacyPolicyPanel"), std::string::npos);
+    EXPECT_NE(second.str().find("MenuCanvas/PlayButton"), std::string::npos);
     EXPECT_NE(second.str().find("Money: " + std::to_string(money)), std::string::npos);
 }
 
@@ -105,6 +121,10 @@ TEST_F(RunTest, AbsurdOrMalformedSceneDataExitsWithOneNamingTheFile) {
         {"sdk_settings.json", R"({"maxRewardedAdUnitId": 5})", "maxRewardedAdUnitId"},
         {"sdk_settings.json", "{not json", "sdk_settings.json"},
         {"store_items.json", nullptr, "bagManagerIndex"},
+        // A loading bar aimed at a scene the build list lacks would hold the game on the loading screen.
+        {"menu.json", R"({"loadingScene": "Nowhere"})", "Nowhere"},
+        {"menu.json", R"({"loadingScene": "MainMenu", "introVideo": {"clip": "intro", "seconds": -1}})",
+         "seconds"},
     };
     for (const auto& c : cases) {
         fs::remove_all(dir);
