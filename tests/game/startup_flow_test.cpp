@@ -29,8 +29,8 @@ using testing_support::World;
 class StartupFlowTest : public ::testing::Test {
 protected:
     void TearDown() override {
+        platform::sdk::SdkRegistry::Reset();  // the services live in the engine
         world.reset();
-        platform::sdk::SdkRegistry::Reset();
         GlobalConstant::ResetAll();
         Data_GP::ResetStatics();
         MaxAdsManager::ResetStatics();

@@ -40,7 +40,6 @@ protected:
         GARemoteconfig::ResetDefaults();
         Data_GP::ResetStatics();
         Splash_Loading::appOpenAdRequest = nullptr;
-        platform::Application::openedURLs.clear();
     }
 
     void Open(std::map<std::string, PrefValue> save = {}) {
@@ -113,7 +112,7 @@ TEST_F(StartupTest, AFirstLaunchShowsOnlyTheConsentPanelUntilTheAcceptSwitchesEv
     EXPECT_EQ(world->SavedInt("policy", -1), -1);
 
     splash->PrivacyPolicy();
-    EXPECT_EQ(platform::Application::openedURLs, std::vector<std::string>{"https://courier.test/privacy"});
+    EXPECT_EQ(platform::Application::openedURLs(), std::vector<std::string>{"https://courier.test/privacy"});
 
     splash->Accept();
     EXPECT_FALSE(On(splash->privacyPolicyPanel));
@@ -365,7 +364,7 @@ TEST_F(MenuTest, TheLinksExitAndLegacyCoinsDoWhatTheirButtonsSay) {
     menu->privacyLink();
     menu->LikeClicked();
     menu->MoreAppsClicked();
-    EXPECT_EQ(platform::Application::openedURLs,
+    EXPECT_EQ(platform::Application::openedURLs(),
               (std::vector<std::string>{"https://courier.test/privacy", "market://details?id=test.courier",
                                         "https://courier.test/"}));
     menu->DoubleDailyReward();
