@@ -5,8 +5,8 @@
 namespace courier {
 
 void Haptics::PlayVibration(HapticTypes type) {
-    // Exactly 1: the haptics slider set anywhere below the top means "off".
-    if (PrefsManager::GetVibration() != 1.0f) return;
+    // The haptics setting is a slider, as the effects volume is: anything above zero means "on".
+    if (!(PrefsManager::GetVibration() > 0.0f)) return;
     vibrations.push_back(type);
 }
 

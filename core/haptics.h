@@ -20,7 +20,7 @@ enum class HapticTypes {
 /// The game's one haptics operation, below every subsystem that buzzes the phone. The settings panel
 /// (`SettingController::PlayVibration`) forwards here.
 struct Haptics {
-    /// Asks for the haptic pattern only when the saved "VibrationKey" is exactly 1 (no fall-back).
+    /// Asks for the haptic pattern only when the saved "VibrationKey" is above zero (no fall-back).
     static void PlayVibration(HapticTypes type);
     /// Every pattern actually asked for, in order (the desktop build has no haptics).
     static inline std::vector<HapticTypes> vibrations;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/prefs_manager.h"
 #include "platform/object.h"
 
 namespace courier {
@@ -22,8 +23,13 @@ public:
     /// The customer's thanks, as `PlayOrderSound`. Not gated.
     virtual void PlayMaleThanks() = 0;
     virtual void PlayFemaleThanks() = 0;
-    /// One-shot on the effects source; the caller gates it on "sounds".
+    /// One-shot on the effects source, at the effects volume times `volumeScale`; the caller gates it
+    /// with `EffectsOn`.
     virtual void PlaySfx(const std::string& clip, float volumeScale) = 0;
+
+    /// The gate of the effects that can be silenced: any saved "sounds" volume above zero plays them (at
+    /// that volume); a slider just below the top must not silence them.
+    static bool EffectsOn() { return PrefsManager::GetSoundVolume() > 0.0f; }
 };
 
 }  // namespace courier

@@ -37,8 +37,9 @@ void SoundManager::PlayFemaleThanks() {
     PlayOwnClip(FemaleThanku);
 }
 
-void SoundManager::PlaySfx(const std::string& clip, float /*volumeScale*/) {
+void SoundManager::PlaySfx(const std::string& clip, float volumeScale) {
     played.push_back(clip);
+    lastSfxVolume = soundsVolume * volumeScale;
 }
 
 void SoundManager::PlayButtonSound() {

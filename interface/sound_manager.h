@@ -27,6 +27,8 @@ public:
     bool rainPlaying = false;
     /// Every clip played, in order (one-shots and the replacing clip alike).
     std::vector<std::string> played;
+    /// The volume the last `PlaySfx` one-shot played at.
+    float lastSfxVolume = 0.0f;
     /// The clip now owned by the effects source (order chime and thanks replace each other).
     std::string currentClip;
 
@@ -41,7 +43,7 @@ public:
     /// The customer's thanks, as `PlayOrderSound`. Not gated.
     void PlayMaleThanks() override;
     void PlayFemaleThanks() override;
-    /// One-shot on the effects source; the caller gates it on "sounds".
+    /// One-shot on the effects source, at the effects volume times `volumeScale`; the caller gates it.
     void PlaySfx(const std::string& clip, float volumeScale) override;
     void PlayButtonSound();
     void SetSoundVolume(float v) { soundsVolume = v; }

@@ -205,7 +205,7 @@ void CoinsGenerator::HideCashParticles() {
 }
 
 void CoinsGenerator::PlayCashSound() {
-    if (PrefsManager::GetSoundVolume() != 1.0f || !SoundBoard::instance) return;
+    if (!SoundBoard::EffectsOn() || !SoundBoard::instance) return;
     SoundBoard::instance->PlaySfx(SoundBoard::instance->cashCounterSound, 1.0f);
 }
 

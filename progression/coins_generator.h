@@ -111,7 +111,7 @@ public:
     /// `endingPosition`; 1500 ms later `cashParticles` hidden.
     void CashParticleActivation();
     void HideCashParticles();
-    /// `SoundBoard::cashCounterSound` at volume scale 1 when "sounds" is exactly 1.
+    /// `SoundBoard::cashCounterSound` at volume scale 1 when the effects are on (`SoundBoard::EffectsOn`).
     void PlayCashSound();
     void PauseCashBarAnimation() {}
 

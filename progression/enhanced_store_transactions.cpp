@@ -315,7 +315,7 @@ void EnhancedStoreManager::UnlockAllBags() {
 // Sounds and analytics
 
 void EnhancedStoreManager::PlayConfettiSound() {
-    if (PrefsManager::GetSoundVolume() == 1.0f && SoundBoard::instance)
+    if (SoundBoard::EffectsOn() && SoundBoard::instance)
         SoundBoard::instance->PlaySfx(SoundBoard::instance->ConfettiSound, 1.0f);
 }
 

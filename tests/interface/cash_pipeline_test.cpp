@@ -462,7 +462,7 @@ struct SoundCase {
 
 class CashSoundTest : public CashPipelineTest, public ::testing::WithParamInterface<SoundCase> {};
 
-TEST_P(CashSoundTest, CashParticlesPlayTheCounterSoundOnlyAtFullEffectsVolume) {
+TEST_P(CashSoundTest, CashParticlesPlayTheCounterSoundAtAnyEffectsVolumeAboveZero) {
     const SoundCase& c = GetParam();
     Start(200);
     platform::PlayerPrefs::SetFloat("sounds", c.sounds);
@@ -486,14 +486,18 @@ TEST_P(CashSoundTest, CashParticlesPlayTheCounterSoundOnlyAtFullEffectsVolume) {
         const bool played =
             std::count(sound->played.begin(), sound->played.end(), sound->cashCounterSound) == 1;
         EXPECT_EQ(played, c.plays);
+        if (c.plays) {
+            EXPECT_FLOAT_EQ(sound->lastSfxVolume, c.sounds);
+        }
     }
     world->Seconds(1.5f);
     EXPECT_FALSE(particles->activeSelf()) << "hidden 1500 ms after the icons flew";
 }
 
 INSTANTIATE_TEST_SUITE_P(Volumes, CashSoundTest,
-                         ::testing::Values(SoundCase{1.0f, true, true}, SoundCase{0.5f, true, false},
-                                           SoundCase{0.0f, true, false}, SoundCase{1.0f, false, false}));
+                         ::testing::Values(SoundCase{1.0f, true, true}, SoundCase{0.99f, true, true},
+                                           SoundCase{0.5f, true, true}, SoundCase{0.0f, true, false},
+                                           SoundCase{1.0f, false, false}));
 
 }  // namespace
 }  // namespace courier

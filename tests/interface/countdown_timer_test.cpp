@@ -115,7 +115,7 @@ TEST_F(CountdownTimerTest, TheNextOfferComesFiveSecondsLaterWithChimeAndHapticAg
 }
 
 TEST_F(CountdownTimerTest, NoHapticWhenVibrationIsOff) {
-    PlayerPrefs::SetFloat("VibrationKey", 0.5f);
+    PlayerPrefs::SetFloat("VibrationKey", 0.0f);
     BuildScene();
     timer->StartTimer();
     EXPECT_EQ(Haptics(), 0);

@@ -311,8 +311,8 @@ TEST_F(StoreTest, BuyingAVehicleEquipsItSwitchesTheRosterAndAnnouncesInOrder) {
     EXPECT_EQ(world->SavedString("EquippedVehicle"), "Scooter");
 }
 
-TEST_F(StoreTest, TheConfettiFollowsTwoSecondsOfGameTimeAndOnlyAtFullEffectsVolume) {
-    for (float volume : {1.0f, 0.5f}) {
+TEST_F(StoreTest, TheConfettiFollowsTwoSecondsOfGameTimeAtTheSavedEffectsVolume) {
+    for (float volume : {1.0f, 0.99f, 0.0f}) {
         SCOPED_TRACE(volume);
         events.clear();
         Build({{"PlayerMoney", Int(250)}, {"sounds", platform::PrefValue::Float(volume)}});
@@ -324,7 +324,10 @@ TEST_F(StoreTest, TheConfettiFollowsTwoSecondsOfGameTimeAndOnlyAtFullEffectsVolu
         world->Seconds(1.9f);
         EXPECT_TRUE(sounds->played.empty());
         world->Seconds(0.2f);
-        EXPECT_EQ(sounds->played, volume == 1.0f ? V{"ConfettiSound"} : V{});
+        EXPECT_EQ(sounds->played, volume > 0.0f ? V{"ConfettiSound"} : V{});
+        if (volume > 0.0f) {
+            EXPECT_FLOAT_EQ(sounds->lastSfxVolume, volume);
+        }
     }
 }
 

@@ -27,7 +27,7 @@ protected:
     void TearDown() override { Haptics::vibrations.clear(); }
 };
 
-TEST_P(VibrationGateTest, PlaysOnlyWhenTheSavedSwitchIsExactlyOne) {
+TEST_P(VibrationGateTest, PlaysWhenTheSavedSliderIsAboveZero) {
     const VibrationCase c = GetParam();
     World w;
     if (c.saved) platform::PlayerPrefs::SetFloat("VibrationKey", c.value);
@@ -39,9 +39,9 @@ TEST_P(VibrationGateTest, PlaysOnlyWhenTheSavedSwitchIsExactlyOne) {
 
 INSTANTIATE_TEST_SUITE_P(Values, VibrationGateTest,
                          ::testing::Values(VibrationCase{false, 0, true},  // fresh install: default 1
-                                           VibrationCase{true, 1.0f, true}, VibrationCase{true, 0.99f, false},
-                                           VibrationCase{true, 0.5f, false}, VibrationCase{true, 0.0f, false},
-                                           VibrationCase{true, 2.0f, false}));
+                                           VibrationCase{true, 1.0f, true}, VibrationCase{true, 0.99f, true},
+                                           VibrationCase{true, 0.5f, true}, VibrationCase{true, 0.0f, false},
+                                           VibrationCase{true, -1.0f, false}));
 
 World SavedVehicle(int index) {
     return World([index](platform::MemoryPrefsBackend& b) {
