@@ -196,6 +196,8 @@ public:
 
 private:
     platform::Routine HideMessageAfter(float seconds);  // enhanced_store_screen.cpp
+    /// The wait of the message on screen; a newer message replaces it.
+    platform::Coroutine messageWait_;
 
     /// One running trial per item type.
     struct Trial {

@@ -291,8 +291,11 @@ void EnhancedStoreManager::ShowMessage(const std::string& message, platform::Col
     errorMessageText->text = message;
     errorMessageText->color = textColor;
     errorMessagePanel->SetActive(true);
-    // Each message keeps its own wait, so an earlier message's wait can hide a later message early.
-    if (errorMessageDuration > 0) StartCoroutine(HideMessageAfter(errorMessageDuration));
+    // The panel shows one message at a time: a newer one takes over the wait, so an earlier message's
+    // wait cannot hide it early.
+    if (messageWait_.running()) StopCoroutine(messageWait_);
+    messageWait_ = {};
+    if (errorMessageDuration > 0) messageWait_ = StartCoroutine(HideMessageAfter(errorMessageDuration));
 }
 
 platform::Routine EnhancedStoreManager::HideMessageAfter(float seconds) {

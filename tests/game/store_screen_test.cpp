@@ -608,14 +608,15 @@ TEST_F(StoreScreenTest, AMessageShowsInItsColourAndHidesAfterThreeSecondsOfGameT
     EXPECT_FALSE(MessageShown());
 }
 
-TEST_F(StoreScreenTest, AnEarlierMessagesWaitHidesALaterMessage) {
+TEST_F(StoreScreenTest, AMessageShownDuringAnEarlierOnesWaitStaysForItsWholeWait) {
     Build();
     store->ShowMessage("first", Color::White());
     w.Seconds(1.0f);
     store->ShowMessage("second", Color::White());
-    w.Seconds(1.9f);
-    EXPECT_TRUE(MessageShown());
-    w.Seconds(0.2f);  // the first message's wait ends 2 s after the second was shown
+    w.Seconds(2.9f);
+    EXPECT_TRUE(MessageShown()) << "the first message's wait ended 2 s after the second was shown";
+    EXPECT_EQ(Message(), "second");
+    w.Seconds(0.2f);
     EXPECT_FALSE(MessageShown());
 }
 
