@@ -1,5 +1,8 @@
 #include "game/autoplay.h"
 
+#include <cmath>
+#include <string>
+
 #include "game/scenes.h"
 #include "game/stick.h"
 #include "interface/intro_video_player.h"
@@ -106,8 +109,7 @@ void AutoPlayer::WalkTowards(const Vec3& target, float stopDistance, const char*
     Vec3 from = hub->_Player->transform().position();
     Vec3 d{target.x - from.x, 0, target.z - from.z};
     const float distance = d.Magnitude();
-    const Vec3 moved{target.x - walkTarget_.x, target.y - walkTarget_.y, target.z - walkTarget_.z};
-    if (nearest_ < 0 || moved.Magnitude() > 0.5f || walkingTo_ != what) {
+    if (nearest_ < 0 || Vec3::Distance(target, walkTarget_) > 0.5f || walkingTo_ != what) {
         walkTarget_ = target;
         walkingTo_ = what;
         nearest_ = distance;
@@ -116,7 +118,7 @@ void AutoPlayer::WalkTowards(const Vec3& target, float stopDistance, const char*
         nearest_ = distance;
         Stepped();
     }
-    if (d.Magnitude() <= stopDistance) {
+    if (distance <= stopDistance) {
         StopWalking();
         return;
     }
