@@ -64,9 +64,6 @@ public:
     bool broken() const { return broken_; }
     int presses() const { return pressesMade_; }
 
-    /// The exit code of a run whose invariants broke.
-    static constexpr int kBrokenExitCode = 3;
-
 private:
     void Touch();
     bool TapRandomButton();

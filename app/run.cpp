@@ -172,7 +172,7 @@ int RunGame(const Options& options, std::ostream& out) {
     }
     out.flush();
     // A broken invariant is what a monkey run is for; it outranks how the run ended.
-    return monkey && monkey->broken() ? Monkey::kBrokenExitCode : code;
+    return monkey && monkey->broken() ? kExitInvariantBroken : code;
 }
 
 }  // namespace courier

@@ -13,6 +13,8 @@ inline constexpr int kExitNotStarted = 1;  // scene data refused, save folder un
 inline constexpr int kExitNotSaved = 3;    // the game ran, but its progress could not be saved
 /// The exit code of an autoplay that could not reach its goal (it says why on the transcript).
 inline constexpr int kAutoplayGaveUp = 4;
+/// The exit code of a `--monkey` run that found a broken invariant (printed with the touches before it).
+inline constexpr int kExitInvariantBroken = 5;
 
 /// Runs the game headless with `options`, printing what a player would see change to `out`.
 /// Returns the process exit code.

@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 seconds=${1:-60}
 dir=build-fuzz
-jobs=$(nproc 2>/dev/null || echo 4)
+jobs=${COURIER_JOBS:-$(nproc 2>/dev/null || echo 4)}
 CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCOURIER_FUZZ=ON -DCOURIER_BENCH=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$dir" -j "$jobs" --target fuzz_SceneData fuzz_RemoteValues fuzz_SaveRows
