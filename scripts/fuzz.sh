@@ -17,8 +17,9 @@ cmake --build "$dir" -j "$jobs" --target fuzz_SceneData fuzz_RemoteValues fuzz_S
 work=$(mktemp -d /tmp/courier-fuzz.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$dir/crashes" "$work/seeds"
-files=(city.json levels.json links.json orders.json sdk_settings.json store_items.json)
-for i in "${!files[@]}"; do  # byte 0 picks the file the rest replaces
+# Byte 0 picks the file the rest replaces, in the byte order of the names (as the entry sorts them).
+mapfile -t files < <(cd data && LC_ALL=C ls -- *.json)
+for i in "${!files[@]}"; do
   { printf "\\x$(printf %02x "$i")"; cat "data/${files[$i]}"; } >"$work/seeds/${files[$i]}"
 done
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}

@@ -1,4 +1,4 @@
-#include <array>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 #include "core/global_constant.h"
 #include "game/game_data.h"
@@ -22,9 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::array<const char*, 6> kFiles = {"city.json",   "levels.json",       "links.json",
-                                               "orders.json", "sdk_settings.json", "store_items.json"};
-
 std::string ReadAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -39,14 +37,16 @@ void WriteAll(const fs::path& path, const char* data, std::size_t size) {
 /// A copy of the shipped scene data in a folder of this process's own, made once.
 struct DataCopy {
     fs::path dir;
-    std::array<std::string, kFiles.size()> shipped;
+    std::vector<std::string> names = SceneDataFiles();
+    std::vector<std::string> shipped;
 
     DataCopy() {
         dir = fs::temp_directory_path() / ("courier-fuzz-data-" + std::to_string(::getpid()));
         fs::create_directories(dir);
-        for (std::size_t i = 0; i < kFiles.size(); ++i) {
-            shipped[i] = ReadAll(DefaultDataFolder() / kFiles[i]);
-            WriteAll(dir / kFiles[i], shipped[i].data(), shipped[i].size());
+        COURIER_FUZZ_CHECK(!names.empty(), "no scene data to start from");
+        for (const std::string& name : names) {
+            shipped.push_back(ReadAll(DefaultDataFolder() / name));
+            WriteAll(dir / name, shipped.back().data(), shipped.back().size());
         }
     }
     ~DataCopy() {
@@ -73,11 +73,19 @@ void PlayBriefly(GameData data) {
 
 }  // namespace
 
+std::vector<std::string> SceneDataFiles() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(DefaultDataFolder()))
+        if (entry.path().extension() == ".json") names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 int SceneData(const std::uint8_t* data, std::size_t size) {
     static DataCopy copy;
     if (size == 0) return 0;
-    const std::size_t which = data[0] % kFiles.size();
-    const fs::path file = copy.dir / kFiles[which];
+    const std::size_t which = data[0] % copy.names.size();
+    const fs::path file = copy.dir / copy.names[which];
     WriteAll(file, reinterpret_cast<const char*>(data + 1), size - 1);
     std::optional<GameData> loaded;
     {

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // Entry points for every parser of input from outside the program. Each takes arbitrary bytes, must
 // never crash, hang or trip a sanitizer, and aborts (through a failed check) when the parser breaks a
@@ -9,9 +11,12 @@
 // through them in every build.
 namespace courier::fuzz {
 
-/// Byte 0 picks one of the scene-data files, the rest replaces its text in a copy of the shipped data.
-/// Data the loader accepts is then played for two seconds of the gameplay scene.
+/// Byte 0 picks one of the scene-data files (`SceneDataFiles()[byte % count]`), the rest replaces its
+/// text in a copy of the shipped data. Data the loader accepts is then played for two seconds of the
+/// gameplay scene.
 int SceneData(const std::uint8_t* data, std::size_t size);
+/// The shipped scene-data files' names, in byte order (the order `SceneData`'s first byte picks from).
+std::vector<std::string> SceneDataFiles();
 
 /// Lines of text become the values of every remote key the game reads, on both remote-config services;
 /// the holders read them and what they keep must be usable numbers.

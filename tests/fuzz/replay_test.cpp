@@ -40,9 +40,9 @@ int Feed(Entry entry, const std::string& bytes) {
 
 TEST(FuzzReplay, SceneDataShippedFilesAndKeptInputs) {
     // The shipped files are the seeds: each one through the selector byte that picks it.
-    const char* files[] = {"city.json",   "levels.json",       "links.json",
-                           "orders.json", "sdk_settings.json", "store_items.json"};
-    for (std::size_t i = 0; i < std::size(files); ++i)
+    const std::vector<std::string> files = SceneDataFiles();
+    ASSERT_GE(files.size(), 6u);
+    for (std::size_t i = 0; i < files.size(); ++i)
         Feed(SceneData, std::string(1, static_cast<char>(i)) + ReadAll(DefaultDataFolder() / files[i]));
     Feed(SceneData, "");
     Feed(SceneData, std::string("\x03[", 2));
