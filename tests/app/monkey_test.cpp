@@ -11,6 +11,7 @@
 #include "core/global_constant.h"
 #include "game/game_data.h"
 #include "game/scenes.h"
+#include "interface/statics.h"
 #include "interface/ui_manager.h"
 #include "platform/sdk/sdk_registry.h"
 #include "progression/coins_generator.h"
@@ -33,7 +34,7 @@ protected:
           }) {}
 
     void SetUp() override {
-        GlobalConstant::ResetAll();
+        ResetInterfaceStatics();
         auto data = LoadGameData(DefaultDataFolder());
         ASSERT_TRUE(data);
         sdk = platform::sdk::SdkRegistry::InstallRecording(data->sdk);
@@ -49,7 +50,7 @@ protected:
     void TearDown() override {
         checks.reset();
         platform::sdk::SdkRegistry::Reset();
-        GlobalConstant::ResetAll();
+        ResetInterfaceStatics();
     }
 
     /// Everything the checks say after one more frame, joined.

@@ -15,6 +15,7 @@
 #include "app/run.h"
 #include "core/global_constant.h"
 #include "game/game_data.h"
+#include "interface/statics.h"
 #include "platform/folder_lock.h"
 #include "platform/log.h"
 #include "platform/prefs_sqlite.h"
@@ -28,7 +29,7 @@ namespace fs = std::filesystem;
 class RunTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        GlobalConstant::ResetAll();
+        ResetInterfaceStatics();
         dir = fs::temp_directory_path() /
               ("courier-run-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
@@ -38,7 +39,7 @@ protected:
     }
     void TearDown() override {
         fs::remove_all(dir);
-        GlobalConstant::ResetAll();
+        ResetInterfaceStatics();
     }
     /// The saved preferences, read back the way a new run would.
     std::map<std::string, platform::PrefValue> Save() {

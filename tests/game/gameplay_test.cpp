@@ -9,6 +9,7 @@
 #include "game/autoplay.h"
 #include "game/gameplay_scene.h"
 #include "game/scenes.h"
+#include "interface/statics.h"
 #include "interface/ui_manager.h"
 #include "platform/sdk/sdk_registry.h"
 #include "platform/walker.h"
@@ -33,7 +34,7 @@ protected:
           }) {}
 
     void SetUp() override {
-        GlobalConstant::ResetAll();
+        ResetInterfaceStatics();
         auto data = LoadGameData(DefaultDataFolder());
         ASSERT_TRUE(data);
         // The shipped SDK settings, so the stand-in networks load ads for the game's ad units.
@@ -44,7 +45,7 @@ protected:
     void TearDown() override {
         // The kill tests end their engine early; the SDK services went with it.
         if (platform::Engine::exists()) platform::sdk::SdkRegistry::Reset();
-        GlobalConstant::ResetAll();
+        ResetInterfaceStatics();
     }
 
     /// Lets the autoplayer bring the first order to the result panel, then stops it, so that the test

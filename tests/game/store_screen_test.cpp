@@ -11,6 +11,7 @@
 
 #include "game/store_catalogue.h"
 #include "game/store_screen_scene.h"
+#include "interface/statics.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/ui.h"
@@ -72,9 +73,8 @@ void ReturningPlayer(platform::MemoryPrefsBackend& save) {
 
 class StoreScreenTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        GlobalConstant::ResetAll();
-    }
+    void SetUp() override { ResetInterfaceStatics(); }
+    void TearDown() override { ResetInterfaceStatics(); }
 
     /// Builds HUD, store and screen; `adjust` runs after assembly and before the store starts.
     void Build(std::function<void(EnhancedStoreManager&)> adjust = {}) {

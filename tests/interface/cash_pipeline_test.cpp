@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "interface/sound_manager.h"
+#include "interface/statics.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/ui.h"
@@ -33,11 +34,8 @@ struct Parts {
 /// writes them: the pending amount first, then the hand-over.
 class CashPipelineTest : public ::testing::Test {
 protected:
-    void SetUp() override { GlobalConstant::ResetAll(); }
-    void TearDown() override {
-        EnhancedStoreManager::OnMoneyChanged.Clear();
-        GlobalConstant::ResetAll();
-    }
+    void SetUp() override { ResetInterfaceStatics(); }
+    void TearDown() override { ResetInterfaceStatics(); }
 
     void Start(int savedMoney, Parts p = {}) {
         parts = p;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "interface/sound_manager.h"
+#include "interface/statics.h"
 #include "interface/ui_manager.h"
 #include "platform/animator.h"
 #include "platform/engine.h"
@@ -105,20 +106,7 @@ public:
         ResetStatics();
     }
 
-    static void ResetStatics() {
-        GlobalConstant::ResetAll();
-        GARemoteconfig::ResetDefaults();
-        firebasecall::ResetDefaults();
-        MaxAdsManager::ResetStatics();
-        AdjustTrackingManager::ResetAll();
-        AppmetricaAnalytics::IsInitialized = false;
-        RewardedAdsController::Instance = nullptr;
-        RewardedAdsController::RewardActionResult = nullptr;
-        DeliveryBoy::canPickItem = false;
-        UiManager::BagPickup.Clear();
-        UiManager::BagPickupDeliveryBoy.Clear();
-        UiManager::BagDropOff.Clear();
-    }
+    static void ResetStatics() { ResetInterfaceStatics(); }
 
     /// Builds the scene, runs its first frame (every Start) and accepts the order.
     void Build(Options o = {}) {

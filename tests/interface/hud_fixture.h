@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "interface/statics.h"
 #include "interface/ui_manager.h"
 #include "platform/animator.h"
 #include "platform/engine.h"
@@ -69,17 +70,10 @@ struct Save {
 
 class HudTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        GlobalConstant::ResetAll();
-        courier::GARemoteconfig::ResetDefaults();
-        courier::MaxAdsManager::ResetStatics();
-        courier::AdjustTrackingManager::ResetAll();
-        courier::RewardedAdsController::RewardActionResult = nullptr;
-        courier::EnhancedStoreManager::OnMoneyChanged.Clear();
-        UiManager::BagPickup.Clear();
-        UiManager::BagPickupDeliveryBoy.Clear();
-        UiManager::BagDropOff.Clear();
-        courier::GameControl::driving = false;
+    void SetUp() override { courier::ResetInterfaceStatics(); }
+    void TearDown() override {
+        world.reset();
+        courier::ResetInterfaceStatics();
     }
 
     /// Makes the world from `save` and builds the scene; the frame that runs every Start is stepped.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "interface/statics.h"
 #include "interface/ui_manager.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -41,18 +42,7 @@ protected:
         world.reset();
         ResetStatics();
     }
-    static void ResetStatics() {
-        GlobalConstant::ResetAll();
-        CurrencyManager::OnMoneyChanged.Clear();
-        CurrencyManager::OnMoneyEarned.Clear();
-        CurrencyManager::OnMoneySpent.Clear();
-        Data_GP::ResetStatics();
-        EnhancedStoreManager::OnMoneyChanged.Clear();
-        MaxAdsManager::ResetStatics();
-        RewardedAdsController::Instance = nullptr;
-        RewardedAdsController::RewardActionResult = nullptr;
-        AdjustTrackingManager::ResetAll();
-    }
+    static void ResetStatics() { ResetInterfaceStatics(); }
 
     void Open(std::map<std::string, PrefValue> save = {}) {
         world = std::make_unique<World>([&save](platform::MemoryPrefsBackend& b) {

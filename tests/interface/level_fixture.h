@@ -13,6 +13,7 @@
 
 #include "interface/setting_controller.h"
 #include "interface/sound_manager.h"
+#include "interface/statics.h"
 #include "interface/ui_manager.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -107,12 +108,7 @@ protected:
     void SetUp() override { ResetStatics(); }
     void TearDown() override { ResetStatics(); }
 
-    static void ResetStatics() {
-        GlobalConstant::ResetAll();
-        GARemoteconfig::ResetDefaults();
-        MaxAdsManager::ResetStatics();
-        Haptics::vibrations.clear();
-    }
+    static void ResetStatics() { ResetInterfaceStatics(); }
 
     struct Options {
         std::vector<TemplateLayout> templates = std::vector<TemplateLayout>(3);

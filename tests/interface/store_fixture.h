@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "interface/sound_manager.h"
+#include "interface/statics.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/render.h"
@@ -73,23 +74,9 @@ using Save = std::map<std::string, platform::PrefValue>;
 
 class StoreTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        GlobalConstant::ResetAll();
-        AdjustTrackingManager::ResetAll();
-        RewardedAdsController::RewardActionResult = nullptr;
-        ClearEvents();
-    }
-    void TearDown() override {
-        ClearEvents();
-        GlobalConstant::ResetAll();
-    }
-    static void ClearEvents() {
-        EnhancedStoreManager::OnMoneyChanged.Clear();
-        EnhancedStoreManager::OnItemPurchased.Clear();
-        EnhancedStoreManager::OnItemEquipped.Clear();
-        EnhancedStoreManager::OnItemTried.Clear();
-        EnhancedStoreManager::OnAdRequested.Clear();
-    }
+    void SetUp() override { ResetInterfaceStatics(); }
+    void TearDown() override { ResetInterfaceStatics(); }
+    static void ClearEvents() { ResetInterfaceStatics(); }
 
     /// Builds the scene on a world made from `save` and steps the frame that starts it.
     void Build(const Save& save = {}, const std::function<void()>& beforeStart = {}) {

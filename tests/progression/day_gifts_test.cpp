@@ -13,6 +13,7 @@
 #include "progression/day_complete_panels.h"
 #include "progression/enhanced_store_manager.h"
 #include "core/global_constant.h"
+#include "progression/statics.h"
 #include "progression/store_item.h"
 #include "services/adjust_tracking_manager.h"
 #include "services/max_ads_manager.h"
@@ -40,14 +41,7 @@ protected:
         world.reset();
         ResetStatics();
     }
-    static void ResetStatics() {
-        GlobalConstant::ResetAll();
-        EnhancedStoreManager::OnMoneyChanged.Clear();
-        MaxAdsManager::ResetStatics();
-        RewardedAdsController::Instance = nullptr;
-        RewardedAdsController::RewardActionResult = nullptr;
-        AdjustTrackingManager::ResetAll();
-    }
+    static void ResetStatics() { ResetProgressionStatics(); }
 
     /// A fresh engine whose save holds `seed` (the returning player's), then the scene built and started.
     void Start(int vehicles = 10) {

@@ -5,6 +5,7 @@
 #include "platform/log.h"
 #include "core/global_constant.h"
 #include "progression/order_manager.h"
+#include "progression/statics.h"
 #include "tests/support/world.h"
 
 namespace courier {
@@ -26,8 +27,8 @@ OrderDataPtr Record(const char* name, int reward = 10, float duration = 60.0f) {
 
 class OrderManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override { GlobalConstant::ResetAll(); }
-    void TearDown() override { GlobalConstant::ResetAll(); }
+    void SetUp() override { ResetProgressionStatics(); }
+    void TearDown() override { ResetProgressionStatics(); }
 
     /// The order desk with its phone card, holding `n` records, after its first frame.
     OrderManager* Build(int n = 3, int savedLevel = 0) {

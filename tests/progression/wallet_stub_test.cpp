@@ -8,6 +8,7 @@
 #include "progression/enhanced_store_manager.h"
 #include "progression/get_rewarded.h"
 #include "core/global_constant.h"
+#include "progression/statics.h"
 #include "tests/support/world.h"
 
 namespace courier {
@@ -23,11 +24,8 @@ World SeededWith(int money) {
 
 class WalletTest : public ::testing::Test {
 protected:
-    void SetUp() override { GlobalConstant::ResetAll(); }
-    void TearDown() override {
-        EnhancedStoreManager::OnMoneyChanged.Clear();
-        GlobalConstant::ResetAll();
-    }
+    void SetUp() override { ResetProgressionStatics(); }
+    void TearDown() override { ResetProgressionStatics(); }
 
     /// The store in a scene, built (Awake has run) but not yet started.
     EnhancedStoreManager* BuildStore(World& w) {

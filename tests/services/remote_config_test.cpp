@@ -15,7 +15,7 @@ using Values = std::map<std::string, std::string, std::less<>>;
 
 // The built-in defaults every reader sees before the first successful read.
 TEST(RemoteDefaultsTest, ClassDefaultsOfEveryKey) {
-    ResetServiceStatics();
+    ResetServicesStatics();
     EXPECT_EQ(GARemoteconfig::ActiveFirstAdAfterLevel, 1);
     EXPECT_EQ(GARemoteconfig::showTimerPanel, 1);
     EXPECT_EQ(GARemoteconfig::rv_Vehicles, 0);

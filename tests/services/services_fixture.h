@@ -14,23 +14,11 @@
 #include "services/max_ads_manager.h"
 #include "services/remote_config.h"
 #include "services/rewarded_ads_controller.h"
+#include "services/statics.h"
 #include "tests/support/world.h"
 
 namespace courier::services_test {
 
-/// Every static of the services layer back to its first value (statics outlive a test).
-inline void ResetServiceStatics() {
-    GlobalConstant::ResetAll();
-    GARemoteconfig::ResetDefaults();
-    firebasecall::ResetDefaults();
-    AdjustTrackingManager::ResetAll();
-    MaxAdsManager::ResetStatics();
-    RewardedAdsController::Instance = nullptr;
-    RewardedAdsController::RewardActionResult = nullptr;
-    GoogleAdMobController::instance = nullptr;
-    AnalyticsManager::instance = nullptr;
-    AppmetricaAnalytics::IsInitialized = false;
-}
 
 inline platform::sdk::SdkSettings TestSettings() {
     platform::sdk::SdkSettings s;
@@ -48,12 +36,12 @@ inline platform::sdk::SdkSettings TestSettings() {
 class ServicesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetServiceStatics();
+        ResetServicesStatics();
         sdk = platform::sdk::SdkRegistry::InstallRecording(TestSettings());
     }
     void TearDown() override {
         platform::sdk::SdkRegistry::Reset();
-        ResetServiceStatics();
+        ResetServicesStatics();
     }
 
     template <class T>

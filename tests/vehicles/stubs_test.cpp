@@ -8,6 +8,7 @@
 #include "tests/support/world.h"
 #include "vehicles/mobile_phone_pick_up.h"
 #include "vehicles/skin_manager.h"
+#include "vehicles/statics.h"
 #include "vehicles/vehicle_manager.h"
 
 namespace courier {
@@ -23,8 +24,8 @@ struct VibrationCase {
 
 class VibrationGateTest : public ::testing::TestWithParam<VibrationCase> {
 protected:
-    void SetUp() override { Haptics::vibrations.clear(); }
-    void TearDown() override { Haptics::vibrations.clear(); }
+    void SetUp() override { ResetVehiclesStatics(); }
+    void TearDown() override { ResetVehiclesStatics(); }
 };
 
 TEST_P(VibrationGateTest, PlaysWhenTheSavedSliderIsAboveZero) {
@@ -51,8 +52,8 @@ World SavedVehicle(int index) {
 
 class VehicleRosterTest : public ::testing::Test {
 protected:
-    void SetUp() override { GlobalConstant::ResetAll(); }
-    void TearDown() override { GlobalConstant::ResetAll(); }
+    void SetUp() override { ResetVehiclesStatics(); }
+    void TearDown() override { ResetVehiclesStatics(); }
 
     /// A bicycle, a motorbike and a car, each with its rider phone; started.
     void Build(World& w) {

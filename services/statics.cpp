@@ -1,0 +1,28 @@
+#include "services/statics.h"
+
+#include "core/statics.h"
+#include "services/adjust_tracking_manager.h"
+#include "services/analytics_manager.h"
+#include "services/check_internet.h"
+#include "services/google_admob_controller.h"
+#include "services/max_ads_manager.h"
+#include "services/remote_config.h"
+#include "services/rewarded_ads_controller.h"
+
+namespace courier {
+
+void ResetServicesStatics() {
+    ResetCoreStatics();
+    GARemoteconfig::ResetDefaults();
+    firebasecall::ResetDefaults();
+    AdjustTrackingManager::ResetAll();
+    MaxAdsManager::ResetStatics();
+    RewardedAdsController::Instance = nullptr;
+    RewardedAdsController::RewardActionResult = nullptr;
+    GoogleAdMobController::instance = nullptr;
+    AnalyticsManager::instance = nullptr;
+    AppmetricaAnalytics::IsInitialized = false;
+    CheckInternet::instance = nullptr;
+}
+
+}  // namespace courier

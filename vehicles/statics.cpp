@@ -1,0 +1,28 @@
+#include "vehicles/statics.h"
+
+#include "core/statics.h"
+#include "vehicles/camera_manager.h"
+#include "vehicles/game_control.h"
+#include "vehicles/shared_fuel_manager.h"
+#include "vehicles/simple_cycle_stamina.h"
+#include "vehicles/skin_manager.h"
+#include "vehicles/vehicle_camera_controller.h"
+#include "vehicles/vehicle_manager.h"
+
+namespace courier {
+
+void ResetVehiclesStatics() {
+    ResetCoreStatics();
+    VehicleCameraController::instance = nullptr;
+    SharedFuelManager::Instance = nullptr;
+    SimpleCycleStamina::Instance = nullptr;
+    CameraManager::instance = nullptr;
+    SkinManager::instance = nullptr;
+    GameControl::manager = nullptr;
+    GameControl::driving = false;
+    GameControl::slowDownVehicle = false;
+    GameControl::checkPointEvent.Clear();
+    VehicleManager::instance = nullptr;
+}
+
+}  // namespace courier

@@ -1,0 +1,13 @@
+#include "world/statics.h"
+
+#include "vehicles/statics.h"
+#include "world/draw_map_path.h"
+
+namespace courier {
+
+void ResetWorldStatics() {
+    ResetVehiclesStatics();
+    DrawMapPath::_instance = nullptr;
+}
+
+}  // namespace courier

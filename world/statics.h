@@ -1,0 +1,11 @@
+#pragma once
+
+namespace courier {
+
+/// Every static field of world/ back to the value it starts with (scene singletons null, static events
+/// without listeners, flags and counters at their defaults), and those of vehicles/ and core/ below it. Test
+/// fixtures call it before and after each test; a new static in this layer joins it (a test checks the
+/// headers for one it misses).
+void ResetWorldStatics();
+
+}  // namespace courier
