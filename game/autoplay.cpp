@@ -47,6 +47,13 @@ std::string Where(const Vec3& p) {
 
 }  // namespace
 
+void AutoPlayer::Start() {
+    // It is kept across scene loads, or made in the scene it plays: look now and at every later load.
+    resultPanel_ = engine().FindObjectOfType<OrderDeliveredPanel>(true);
+    engine().sceneLoaded.Add(
+        this, [this](int) { resultPanel_ = engine().FindObjectOfType<OrderDeliveredPanel>(true); });
+}
+
 void AutoPlayer::OnEnable() {
     lastStepAt_ = platform::Time::unscaledTime();
     FollowOrders();
@@ -221,7 +228,7 @@ void AutoPlayer::Update() {
     }
 
     // The result panel: take the money.
-    if (auto* panel = engine().FindObjectOfType<OrderDeliveredPanel>()) {
+    if (OrderDeliveredPanel* panel = resultPanel_.get(); panel && panel->gameObject()->activeInHierarchy()) {
         if (panel->panelObject && panel->panelObject->activeInHierarchy() && panel->continueButton &&
             panel->continueButton->interactable) {
             StopWalking();

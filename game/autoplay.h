@@ -9,6 +9,7 @@
 namespace courier {
 
 class MainMenuScript;
+class OrderDeliveredPanel;
 
 /// Plays by itself, as a player would: it reads only what the screen shows (the consent panel, the loading
 /// bar, the intro video, the menu, the phone card, the hands, the panels, the route target) and acts only
@@ -35,6 +36,7 @@ public:
     int resultsTaken() const { return resultsTaken_; }
     bool gaveUp() const { return gaveUp_; }
 
+    void Start() override;
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
@@ -58,6 +60,8 @@ private:
     /// Presses a hand or button and then waits `seconds` before doing anything else.
     bool PressAndWait(platform::GameObject* object, float seconds, const std::string& what);
 
+    // The gameplay scene's result panel, found once per scene load rather than looked up every frame.
+    platform::Ref<OrderDeliveredPanel> resultPanel_;
     int deliveries_ = 0;
     int resultsTaken_ = 0;
     float doneAt_ = -1.0f;

@@ -115,6 +115,11 @@ void Transform::LookAt(const Vec3& target) {
 
 // ---- Component ----
 
+std::uint32_t NextComponentTypeId() {
+    static std::uint32_t last = 0;
+    return ++last;
+}
+
 Transform& Component::transform() const {
     return gameObject_->transform();
 }

@@ -67,6 +67,15 @@ private:
     std::vector<Transform*> children_;
 };
 
+/// Small dense ids of component classes, handed out on first use, so GetComponent can compare an id where
+/// RTTI would compare type names.
+std::uint32_t NextComponentTypeId();
+template <class T>
+std::uint32_t ComponentTypeId() {
+    static const std::uint32_t id = NextComponentTypeId();
+    return id;
+}
+
 /// Something attached to a game object. Plain components are data (texts, images, colliders); behaviours
 /// add lifecycle callbacks. Components are owned by their object and destroyed with it.
 class Component : public Object {
@@ -97,6 +106,7 @@ private:
     std::uint64_t sequence_ = 0;
     bool destroyRequested_ = false;
     bool destroyed_ = false;
+    std::uint32_t typeId_ = 0;  // ComponentTypeId of the class it was made as
 };
 
 /// A component with lifecycle callbacks. Order of callbacks: Awake (once, when first active), OnEnable,
@@ -232,6 +242,7 @@ public:
             raw->executionOrder_ = ExecutionOrderOf<T>();
             raw->phases_ = PhasesOf<T>();
         }
+        static_cast<Component*>(raw)->typeId_ = ComponentTypeId<T>();
         Attach(std::move(component));
         return raw;
     }
@@ -239,14 +250,14 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+            if (T* t = As<T>(c.get()); t && !c->destroyed_) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+            if (T* t = As<T>(c.get()); t && !c->destroyed_) out.push_back(t);
         return out;
     }
     /// Self first, then children depth-first; inactive objects are skipped unless `includeInactive`.
@@ -278,6 +289,25 @@ private:
     friend class Engine;
     friend class Transform;
     void Attach(std::shared_ptr<Component> component);
+    /// `c` as a T, or null. The class it was made as is a T when the ids match; for a base class the
+    /// answer is asked of RTTI once per class and kept.
+    template <class T>
+    static T* As(Component* c) {
+        if constexpr (!std::is_base_of_v<Component, T>) {
+            return dynamic_cast<T*>(c);
+        } else {
+            const std::uint32_t id = c->typeId_;
+            if (id == ComponentTypeId<T>()) return static_cast<T*>(c);
+            if constexpr (std::is_final_v<T>) {
+                return nullptr;
+            } else {
+                static std::vector<std::int8_t> isA;  // by class id: -1 not asked yet
+                if (id >= isA.size()) isA.resize(id + 1, -1);
+                if (isA[id] < 0) isA[id] = dynamic_cast<T*>(c) != nullptr ? 1 : 0;
+                return isA[id] ? static_cast<T*>(c) : nullptr;
+            }
+        }
+    }
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;

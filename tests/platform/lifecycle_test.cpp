@@ -268,6 +268,24 @@ TEST_F(LifecycleTest, EachPassCallsTheBehavioursThatOverrideItInOrder) {
                             "private:LateUpdate", "inherits:LateUpdate", "plain:LateUpdate"}));
 }
 
+// GetComponent finds a component by its own class and by every base class, and nothing else, however
+// often the same classes are asked for.
+TEST_F(LifecycleTest, GetComponentFindsAClassAndItsBasesOnly) {
+    GameObject* o = engine().CreateObject("mixed");
+    auto* plain = o->AddComponent<Recorder>(&trace, "plain");
+    auto* inherits = o->AddComponent<InheritsLate>(&trace, "inherits");
+    auto* hidden = o->AddComponent<PrivateUpdate>(&trace, "private");
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(o->GetComponent<Recorder>(), plain);
+        EXPECT_EQ(o->GetComponent<Behaviour>(), plain);
+        EXPECT_EQ(o->GetComponent<NotesLate>(), inherits);
+        EXPECT_EQ(o->GetComponent<PrivateUpdate>(), hidden);
+        EXPECT_EQ(o->GetComponent<OnlyStarts>(), nullptr);
+        EXPECT_EQ(o->GetComponents<NotesLate>(), (std::vector<NotesLate*>{inherits, hidden}));
+        EXPECT_EQ(o->GetComponents<Component>().size(), 3u);
+    }
+}
+
 TEST_F(LifecycleTest, BehaviourAddedDisabledDuringBuildGetsAwakeButNotOnEnable) {
     Recorder* r = nullptr;
     {
