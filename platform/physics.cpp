@@ -386,7 +386,11 @@ void PhysicsWorld::Rebuild(ColliderEntry& e, const ShapeKey& key) {
 
 void PhysicsWorld::RefreshCollider(ColliderEntry& e) {
     ShapeKey key = KeyFor(e);
-    if (!e.built || !(key == e.key)) Rebuild(e, key);
+    bool rebuilt = false;
+    if (!e.built || !(key == e.key)) {
+        Rebuild(e, key);
+        rebuilt = true;
+    }
     const Transform& t = e.collider->transform();
     Vec3 p = t.TransformPoint(e.collider->center);
     Quat q = t.rotation();
@@ -398,15 +402,20 @@ void PhysicsWorld::RefreshCollider(ColliderEntry& e) {
         return;
     }
     e.poseErrorLogged = false;
-    e.pose = btTransform(ToBt(q), ToBt(p));
-    if (e.query) e.query->setWorldTransform(e.pose);
-    if (e.solid) e.solid->setWorldTransform(e.pose);
+    btTransform pose(ToBt(q), ToBt(p));
+    // Most colliders stand still: only a moved or rebuilt one costs Bullet an update of its bounds.
+    if (!rebuilt && pose == e.pose) return;
+    e.pose = pose;
+    if (e.query) {
+        e.query->setWorldTransform(e.pose);
+        if (e.query->getBroadphaseHandle()) query_->updateSingleAabb(e.query.get());
+    }
+    if (e.solid) e.solid->setWorldTransform(e.pose);  // the dynamics world updates its bounds each step
 }
 
 void PhysicsWorld::SyncColliders() {
     for (auto& [id, e] : colliders_)
         if (e->active) RefreshCollider(*e);
-    query_->updateAabbs();
 }
 
 void PhysicsWorld::ColliderEnabled(Collider* c) {
@@ -648,7 +657,7 @@ void PhysicsWorld::Step() {
 
     if (!bodies_.empty()) dynamics_->stepSimulation(dt, 0);
 
-    bool moved = false;
+    std::vector<const Transform*> moved;
     for (std::uint64_t id : active) {
         BodyEntry* b = FindBody(id);
         if (!b || !b->inWorld) continue;
@@ -662,9 +671,18 @@ void PhysicsWorld::Step() {
         b->writtenPosition = t.position();
         b->writtenRotation = t.rotation();
         b->hasWritten = true;
-        moved = true;
+        moved.push_back(&t);
     }
-    if (moved) SyncColliders();  // colliders riding dynamic bodies moved with them
+    // Only the colliders riding a dynamic body moved since the sync at the top of the step.
+    if (!moved.empty())
+        for (auto& [id, e] : colliders_) {
+            if (!e->active) continue;
+            for (const Transform* t = &e->collider->transform(); t; t = t->parent())
+                if (std::find(moved.begin(), moved.end(), t) != moved.end()) {
+                    RefreshCollider(*e);
+                    break;
+                }
+        }
 
     std::set<PairKey> found;
     FindContacts(found);
