@@ -31,7 +31,8 @@ protected:
     void SetUp() override {
         ResetInterfaceStatics();
         dir = fs::temp_directory_path() /
-              ("courier-run-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("courier-run-" + std::to_string(::getpid()) + "-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         options.dataDir = dir / "save";
         options.assetsDir = DefaultDataFolder();

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "game/game_data.h"
 #include "game/order_records.h"
 #include "platform/log.h"
@@ -16,7 +18,7 @@ class OrderRecordsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
-              ("courier-orders-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+              ("courier-orders-" + std::to_string(::getpid()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir);
     }

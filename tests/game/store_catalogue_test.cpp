@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+
+#include <unistd.h>
 #include <set>
 
 #include "game/game_data.h"
@@ -22,7 +24,7 @@ class StoreCatalogueTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
-              ("courier-store-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+              ("courier-store-" + std::to_string(::getpid()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir);
     }
