@@ -65,7 +65,7 @@ void IntroVideoPlayer::OnFinished() {
     videoFinished = true;
     platform::SetActive(loadingUI, false);
     platform::SetActive(videoUI, false);
-    if (SoundManager::instance) SoundManager::instance->musicPlaying = true;
+    if (SoundManager::instance) SoundManager::instance->PlayMusic();
 }
 
 void IntroVideoPlayer::LoadNextScene() {

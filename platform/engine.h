@@ -402,6 +402,17 @@ struct Application {
     static const std::vector<std::string>& openedURLs();
 };
 
+/// The graphics quality levels the settings choose between, 0 (lowest) .. kLevels - 1. The desktop build
+/// renders the same at every level; the level is what the game asked for, so tests and a port can read it.
+struct QualitySettings {
+    static constexpr int kLevels = 6;
+    /// The current engine's level (kDefaultLevel in a new engine).
+    static constexpr int kDefaultLevel = 2;
+    static int GetQualityLevel();
+    /// A level outside 0 .. kLevels - 1 is logged and clamped into the range.
+    static void SetQualityLevel(int level);
+};
+
 /// Free helpers in the engine's style.
 inline void Destroy(GameObject* object, float delay = 0.0f) {
     if (object) Engine::current().Destroy(object, delay);

@@ -18,6 +18,7 @@ struct FacadeSettings {
     int sleepTimeout = Screen::SystemSetting;
     std::vector<std::string> openedURLs;
     bool debugLogs = true;
+    int qualityLevel = QualitySettings::kDefaultLevel;
 };
 
 FacadeSettings& Settings() {
@@ -60,6 +61,18 @@ void Application::OpenURL(std::string_view url) {
 }
 const std::vector<std::string>& Application::openedURLs() {
     return Settings().openedURLs;
+}
+
+int QualitySettings::GetQualityLevel() {
+    return Settings().qualityLevel;
+}
+void QualitySettings::SetQualityLevel(int level) {
+    if (level < 0 || level >= kLevels) {
+        const int clamped = level < 0 ? 0 : kLevels - 1;
+        Log::Error("QualitySettings: no quality level " + std::to_string(level) + "; using " + std::to_string(clamped));
+        level = clamped;
+    }
+    Settings().qualityLevel = level;
 }
 
 bool Debug::enabled() {

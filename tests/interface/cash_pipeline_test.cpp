@@ -481,11 +481,11 @@ TEST_P(CashSoundTest, CashParticlesPlayTheCounterSoundAtAnyEffectsVolumeAboveZer
     EXPECT_TRUE(note->activeSelf());
     EXPECT_TRUE(icon->enabled());
     if (sound) {
-        const bool played =
-            std::count(sound->played.begin(), sound->played.end(), sound->cashCounterSound) == 1;
+        const auto clips = sound->Played();
+        const bool played = std::count(clips.begin(), clips.end(), sound->cashCounterSound) == 1;
         EXPECT_EQ(played, c.plays);
         if (c.plays) {
-            EXPECT_FLOAT_EQ(sound->lastSfxVolume, c.sounds);
+            EXPECT_FLOAT_EQ(sound->LastEffectVolume(), c.sounds);
         }
     }
     world->Seconds(1.5f);

@@ -312,7 +312,7 @@ TEST_F(CustomerTest, DeliverWithNothingInHandOnlyShowsTheToast) {
     EXPECT_TRUE(customer.trigger->enabled());
     EXPECT_TRUE(customer.marker->activeSelf());
     EXPECT_TRUE(GlobalConstant::isAnythingInBag);
-    EXPECT_TRUE(sound->played.empty());
+    EXPECT_TRUE(sound->Played().empty());
     EXPECT_EQ(customer.animator->TriggerCount("thanks") + customer.animator->TriggerCount("parclepicked"), 0);
     EXPECT_TRUE(orders->isOrderActive);
 }
@@ -356,7 +356,7 @@ TEST_P(ParcelKindTest, DropOffTimelineFollowsTheParcelKind) {
 
     w.Seconds(0.15f);  // 0.45 s
     EXPECT_TRUE(customer.parcel->activeSelf());
-    EXPECT_EQ(sound->played, (std::vector<std::string>{"MaleThanku"}));
+    EXPECT_EQ(sound->Played(), (std::vector<std::string>{"MaleThanku"}));
     EXPECT_TRUE(orders->isOrderActive);
 
     w.Seconds(0.5f);  // 0.95 s
@@ -398,7 +398,7 @@ TEST_P(VoiceTest, ThanksClipFollowsTheLevelVoice) {
     ToCustomer({.gender = static_cast<GenderType>(GetParam().gender)});
     PressDeliver();
     w.Seconds(1.0f);
-    EXPECT_EQ(sound->played, GetParam().clips);
+    EXPECT_EQ(sound->Played(), GetParam().clips);
     EXPECT_FALSE(orders->isOrderActive) << "the drop-off completes without a clip too";
     EXPECT_EQ(ui->waitingText_mobile->text, "Order Complete");
 }
@@ -418,7 +418,7 @@ TEST_F(CustomerTest, SecondDeliverPressDoesNotDeliverTwice) {
     PressDeliver();  // done: nothing in hand, so only the toast
     w.Seconds(1.0f);
     EXPECT_EQ(completed, 1);
-    EXPECT_EQ(sound->played.size(), 1u);
+    EXPECT_EQ(sound->Played().size(), 1u);
     EXPECT_EQ(customer.animator->TriggerCount("parclepicked"), 1);
     EXPECT_EQ(PrefsManager::TaskNumber(), 5) << "the HUD counted one delivered order";
 }
@@ -431,7 +431,7 @@ TEST_F(CustomerTest, PausedGameStillRunsTheRealTimeSteps) {
     // The turn is a tween on game time and has not ended; the millisecond steps ran on regardless.
     EXPECT_TRUE(GlobalConstant::isItemInHand);
     EXPECT_TRUE(customer.trigger->enabled());
-    EXPECT_EQ(sound->played.size(), 1u);
+    EXPECT_EQ(sound->Played().size(), 1u);
     EXPECT_FALSE(orders->isOrderActive) << "the delivery was reported before the parcel left the hand";
     platform::Time::SetTimeScale(1.0f);
     w.Seconds(0.3f);

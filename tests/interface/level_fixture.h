@@ -238,7 +238,7 @@ protected:
     static bool Active(const platform::Ref<GameObject>& o) { return o && o->activeSelf(); }
     int Chimes() const {
         int n = 0;
-        for (auto& clip : sound->played) n += clip == sound->orderClip;
+        for (auto& clip : sound->Played()) n += clip == sound->orderClip;
         return n;
     }
 

@@ -319,14 +319,14 @@ TEST_F(StoreTest, TheConfettiFollowsTwoSecondsOfGameTimeAtTheSavedEffectsVolume)
         store->PurchaseItem("Scooter");
         world->e().SetTimeScale(0);
         world->Seconds(5);
-        EXPECT_TRUE(sounds->played.empty());  // paused: the delay holds
+        EXPECT_TRUE(sounds->Played().empty());  // paused: the delay holds
         world->e().SetTimeScale(1);
         world->Seconds(1.9f);
-        EXPECT_TRUE(sounds->played.empty());
+        EXPECT_TRUE(sounds->Played().empty());
         world->Seconds(0.2f);
-        EXPECT_EQ(sounds->played, volume > 0.0f ? V{"ConfettiSound"} : V{});
+        EXPECT_EQ(sounds->Played(), volume > 0.0f ? V{"ConfettiSound"} : V{});
         if (volume > 0.0f) {
-            EXPECT_FLOAT_EQ(sounds->lastSfxVolume, volume);
+            EXPECT_FLOAT_EQ(sounds->LastEffectVolume(), volume);
         }
     }
 }

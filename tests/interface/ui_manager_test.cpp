@@ -83,10 +83,10 @@ TEST_F(HudTest, EnablingStartsMusicAndTheConnectivityCheckWhenTheyExist) {
     Build();
     auto* sound = world->e().CreateObject("Sound")->AddComponent<courier::SoundManager>();
     auto* internet = world->e().CreateObject("Internet")->AddComponent<courier::CheckInternet>();
-    sound->musicPlaying = false;
+    sound->stopAllbgSounds();
     hub->gameObject()->SetActive(false);
     hub->gameObject()->SetActive(true);
-    EXPECT_TRUE(sound->musicPlaying);
+    EXPECT_TRUE(sound->MusicPlaying());
     EXPECT_EQ(internet->activationCalls, 1);
 }
 
