@@ -107,6 +107,7 @@ struct State {
     std::unique_ptr<AdNetwork> primaryAds;
     std::unique_ptr<AdNetwork> secondAds;
     std::unique_ptr<Toast> toast;
+    std::unique_ptr<StoreReview> review;
     std::unique_ptr<RemoteConfigStore> gameConfig;
     std::unique_ptr<RemoteConfigStore> appConfig;
     SdkSettings settings;
@@ -121,6 +122,7 @@ void Fill(State& s, SdkServices services) {
     s.secondAds =
         services.secondAds ? std::move(services.secondAds) : std::make_unique<SimulatedAdNetwork>("Admob");
     s.toast = services.toast ? std::move(services.toast) : std::make_unique<LogToast>();
+    s.review = services.review ? std::move(services.review) : std::make_unique<RecordingStoreReview>();
     s.gameConfig = std::make_unique<RemoteConfigStore>();
     s.appConfig = std::make_unique<RemoteConfigStore>();
     s.settings = std::move(services.settings);
@@ -163,14 +165,17 @@ RecordingSdk SdkRegistry::InstallRecording(SdkSettings settings) {
     auto primary = std::make_unique<SimulatedAdNetwork>("AppLovin");
     auto second = std::make_unique<SimulatedAdNetwork>("Admob");
     auto toast = std::make_unique<RecordingToast>();
+    auto review = std::make_unique<RecordingStoreReview>();
     views.analytics = analytics.get();
     views.primaryAds = primary.get();
     views.secondAds = second.get();
     views.toast = toast.get();
+    views.review = review.get();
     services.analytics = std::move(analytics);
     services.primaryAds = std::move(primary);
     services.secondAds = std::move(second);
     services.toast = std::move(toast);
+    services.review = std::move(review);
     services.settings = std::move(settings);
     Install(std::move(services));
     return views;
@@ -192,6 +197,9 @@ AdNetwork& SdkRegistry::secondAds() {
 }
 Toast& SdkRegistry::toast() {
     return *S().toast;
+}
+StoreReview& SdkRegistry::review() {
+    return *S().review;
 }
 RemoteConfigStore& SdkRegistry::gameConfig() {
     return *S().gameConfig;

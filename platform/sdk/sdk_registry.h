@@ -10,6 +10,7 @@
 #include "platform/sdk/ad_network.h"
 #include "platform/sdk/analytics_sink.h"
 #include "platform/sdk/remote_config_store.h"
+#include "platform/sdk/store_review.h"
 #include "platform/sdk/toast.h"
 
 namespace platform::sdk {
@@ -53,6 +54,7 @@ struct SdkServices {
     std::unique_ptr<AdNetwork> primaryAds;  // the mediation network
     std::unique_ptr<AdNetwork> secondAds;   // the fallback network
     std::unique_ptr<Toast> toast;
+    std::unique_ptr<StoreReview> review;
     SdkSettings settings;
 };
 
@@ -62,6 +64,7 @@ struct RecordingSdk {
     SimulatedAdNetwork* primaryAds = nullptr;
     SimulatedAdNetwork* secondAds = nullptr;
     RecordingToast* toast = nullptr;
+    RecordingStoreReview* review = nullptr;
 };
 
 /// Home of the SDK stand-ins that the services facades call, in the current engine: each engine has its
@@ -88,6 +91,7 @@ public:
     static AdNetwork& primaryAds();
     static AdNetwork& secondAds();
     static Toast& toast();
+    static StoreReview& review();
     /// The game-analytics service's remote configuration.
     static RemoteConfigStore& gameConfig();
     /// The app-analytics service's remote configuration.
