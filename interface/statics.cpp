@@ -2,6 +2,7 @@
 
 #include "interface/setting_controller.h"
 #include "interface/sound_manager.h"
+#include "interface/splash.h"
 #include "interface/ui_manager.h"
 #include "progression/statics.h"
 #include "world/statics.h"
@@ -14,6 +15,7 @@ void ResetInterfaceStatics() {
     SoundManager::instance = nullptr;
     UiManager::instance = nullptr;
     SettingController::instance = nullptr;
+    Splash_Loading::appOpenAdRequest = nullptr;
 }
 
 }  // namespace courier
