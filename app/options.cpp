@@ -26,6 +26,8 @@ std::string UsageText() {
            "  --deliveries N   with --autoplay, quit after N deliveries\n"
            "  --monkey N       make N random touches, checking the game's invariants after every frame\n"
            "  --seed S         with --monkey, the seed of the touches (default 1)\n"
+           "  --remote FILE    remote values (default: remote_config.json in the save folder)\n"
+           "  --offline        start with the network down\n"
            "  --help           show this text\n";
 }
 
@@ -47,6 +49,8 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
             o.help = true;
         } else if (a == "--fast") {
             o.fast = true;
+        } else if (a == "--offline") {
+            o.offline = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
         } else if (a == "--deliveries") {
@@ -79,6 +83,14 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
                 o.seed = static_cast<std::uint32_t>(n);
                 seedGiven = true;
             }
+        } else if (a == "--remote") {
+            const char* v = value("a file of remote values");
+            if (!v) return std::nullopt;
+            if (!*v) {
+                error = "--remote needs a file, not an empty value";
+                return std::nullopt;
+            }
+            o.remoteFile = v;
         } else if (a == "--data-dir" || a == "--assets") {
             const char* v = value("a folder");
             if (!v) return std::nullopt;

@@ -18,6 +18,8 @@ struct Options {
     int deliveries = -1;    // with autoplay: stop after this many deliveries; negative: no limit
     int monkeyPresses = 0;  // random touches to make, checking the game's invariants after each frame
     std::uint32_t seed = 1;  // with the monkey: the random touches' seed
+    std::filesystem::path remoteFile;  // remote values; empty: remote_config.json in the save folder
+    bool offline = false;              // the device starts with no network
 };
 
 /// Parses argv. On a bad option or value returns nothing and writes the reason to `error`.

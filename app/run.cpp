@@ -14,6 +14,7 @@
 #include "platform/prefs_sqlite.h"
 #include "platform/sdk/sdk_registry.h"
 #include "platform/view.h"
+#include "services/remote_config.h"
 
 namespace courier {
 
@@ -75,6 +76,24 @@ private:
     bool& done_;
 };
 
+// The network as the command line set it, and the remote values the services' servers answer with.
+void ConnectServices(const Options& options) {
+    const std::filesystem::path remoteFile =
+        options.remoteFile.empty() ? options.dataDir / "remote_config.json" : options.remoteFile;
+    if (options.offline) {
+        platform::sdk::SdkRegistry::SetReachability(platform::sdk::Reachability::NotReachable);
+        platform::Log::Info("offline: the remote values in " + remoteFile.string() +
+                            " are not fetched; the built-in defaults stay");
+        return;
+    }
+    std::error_code ec;
+    if (options.remoteFile.empty() && !std::filesystem::exists(remoteFile, ec)) {
+        platform::Log::Info("no remote values in " + remoteFile.string() + "; the built-in defaults stay");
+        return;
+    }
+    if (auto values = RemoteValues::Load(remoteFile)) values->Publish();
+}
+
 }  // namespace
 
 int RunGame(const Options& options, std::ostream& out) {
@@ -115,6 +134,7 @@ int RunGame(const Options& options, std::ostream& out) {
     platform::Debug::SetEnabled(GlobalConstant::useLogs);
     // SDK stand-ins first: the remote-config holders listen to them as soon as they are enabled.
     platform::sdk::SdkRegistry::InstallFileBacked(options.dataDir, data->sdk);
+    ConnectServices(options);
     RegisterScenes(engine, std::make_shared<const GameData>(std::move(*data)));
 
     // The monkey's run would print screens by the hundred thousand; it prints what broke instead.

@@ -4,7 +4,11 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/engine.h"
 #include "platform/format.h"
@@ -298,6 +302,140 @@ void firebasecall::ResetDefaults() {
     maxMrec_Status = true;
     giftPanel = false;
     admobb_Status = false;
+}
+
+// ---------------------------------------------------------------- the desktop game's remote values
+
+namespace {
+
+enum class ValueKind { Whole, Number, Switch };
+
+struct RemoteKey {
+    std::string_view key;
+    bool appAnalytics;  // else the game-analytics service
+    ValueKind kind;
+    double least, most;  // numbers only
+};
+
+// What each key may hold: beyond these a value would make a holder's reader misbehave (a negative
+// interval, a switch that is neither on nor off), so it is refused and the default stays.
+constexpr RemoteKey kRemoteKeys[] = {
+    {"first_inter", false, ValueKind::Whole, 0, 100000},
+    {"show_timer", false, ValueKind::Whole, 0, 1},
+    {"rv_vehicles", false, ValueKind::Whole, 0, 100000},
+    {"int_frequency", false, ValueKind::Whole, 0, 86400},
+    {"rating_panel", false, ValueKind::Whole, 0, 100000},
+    {"video_intro", false, ValueKind::Whole, 0, 1},
+    {"internet_check", false, ValueKind::Whole, 0, 1},
+    {"splash_openapp", false, ValueKind::Whole, 0, 1},
+    {"taichi_maxvalue", false, ValueKind::Number, 0, 1e6},
+    {"taichi_enabled", false, ValueKind::Switch, 0, 0},
+    {"phone_toggle_int", false, ValueKind::Switch, 0, 0},
+    {"inter_failover", false, ValueKind::Switch, 0, 0},
+    {"pickupItem_int", false, ValueKind::Switch, 0, 0},
+    {"bikein_out_int", false, ValueKind::Switch, 0, 0},
+    {"checkAd2gbdevice", false, ValueKind::Switch, 0, 0},
+    {"inter_ads_status", false, ValueKind::Switch, 0, 0},
+    {"banner_ad_status", false, ValueKind::Switch, 0, 0},
+    {"Taichi_MaxValue", true, ValueKind::Number, 0, 1e6},
+    {"Taichi2AdCount", true, ValueKind::Number, 1, 1e6},
+    {"admobb_Status", true, ValueKind::Switch, 0, 0},
+    {"maxMrec_Status", true, ValueKind::Switch, 0, 0},
+    {"giftPanel", true, ValueKind::Switch, 0, 0},
+    {"Tichi2Enabled", true, ValueKind::Switch, 0, 0},
+};
+
+std::string Join(const std::vector<std::string>& names) {
+    std::string out;
+    for (const std::string& n : names) out += (out.empty() ? "\"" : ", \"") + n + "\"";
+    return out;
+}
+
+// The value as its service's text, or nothing when it is of the wrong type or out of range.
+std::optional<std::string> ValueText(const RemoteKey& k, const nlohmann::json& v) {
+    switch (k.kind) {
+        case ValueKind::Switch:
+            if (!v.is_boolean()) return std::nullopt;
+            return std::string(LowerBoolText(v.get<bool>()));
+        case ValueKind::Whole: {
+            if (!v.is_number_integer()) return std::nullopt;
+            const double d = v.get<double>();
+            if (d < k.least || d > k.most) return std::nullopt;
+            return std::to_string(v.get<long long>());
+        }
+        case ValueKind::Number: {
+            if (!v.is_number()) return std::nullopt;
+            const double d = v.get<double>();
+            if (!std::isfinite(d) || d < k.least || d > k.most) return std::nullopt;
+            return platform::ToText(d);
+        }
+    }
+    return std::nullopt;
+}
+
+std::string Expected(const RemoteKey& k) {
+    switch (k.kind) {
+        case ValueKind::Switch:
+            return "true or false";
+        case ValueKind::Whole:
+            return platform::Format("a whole number from {0} to {1}", static_cast<long long>(k.least),
+                                    static_cast<long long>(k.most));
+        case ValueKind::Number:
+            return platform::Format("a number from {0} to {1}", k.least, k.most);
+    }
+    return "";
+}
+
+}  // namespace
+
+std::optional<RemoteValues> RemoteValues::Parse(std::string_view json, std::string_view origin) {
+    const std::string where = "remote values " + std::string(origin) + ": ";
+    const nlohmann::json j = nlohmann::json::parse(json, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        platform::Log::Error(where + "not a JSON object of key to value; every built-in default stays");
+        return std::nullopt;
+    }
+    RemoteValues out;
+    std::vector<std::string> missing, unknown;
+    for (const RemoteKey& k : kRemoteKeys) {
+        auto it = j.find(k.key);
+        if (it == j.end()) {
+            missing.emplace_back(k.key);
+            continue;
+        }
+        std::optional<std::string> text = ValueText(k, *it);
+        if (!text) {
+            platform::Log::Error(where + "\"" + std::string(k.key) + "\" is " + it->dump() + ", not " +
+                                 Expected(k) + "; its built-in default stays");
+            continue;
+        }
+        (k.appAnalytics ? out.appAnalytics : out.gameAnalytics).emplace(std::string(k.key), std::move(*text));
+    }
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const bool known = std::any_of(std::begin(kRemoteKeys), std::end(kRemoteKeys),
+                                       [&](const RemoteKey& k) { return k.key == it.key(); });
+        if (!known) unknown.push_back(it.key());
+    }
+    if (!missing.empty())
+        platform::Log::Info(where + "no value for " + Join(missing) + "; their built-in defaults stay");
+    if (!unknown.empty()) platform::Log::Warning(where + "no holder reads " + Join(unknown) + "; ignored");
+    return out;
+}
+
+std::optional<RemoteValues> RemoteValues::Load(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        platform::Log::Error("remote values " + file.string() + ": cannot be read; every built-in default stays");
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return Parse(text.str(), file.string());
+}
+
+void RemoteValues::Publish() const {
+    SdkRegistry::gameConfig().Publish(gameAnalytics);
+    SdkRegistry::appConfig().Publish(appAnalytics);
 }
 
 }  // namespace courier

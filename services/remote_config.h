@@ -1,5 +1,8 @@
 #pragma once
 
+#include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -114,6 +117,24 @@ public:
 private:
     platform::Routine StartServiceAsync();
     platform::Routine FetchAsync();
+};
+
+/// The desktop game's remote values: a JSON object of key to value (`remote_config.json` in the save folder,
+/// or the file named on the command line), split between the two services that own the keys and handed to
+/// them as their server's answer. A key whose value is of the wrong type or out of range is left out, so its
+/// holder keeps the built-in default; each such key, the keys the file lacks and any key no holder reads are
+/// logged, one line each kind.
+struct RemoteValues {
+    using Texts = std::map<std::string, std::string, std::less<>>;
+    Texts gameAnalytics;  // as the game-analytics service hands them out: text
+    Texts appAnalytics;
+
+    /// Nothing, with one logged line, when `json` is not a JSON object.
+    static std::optional<RemoteValues> Parse(std::string_view json, std::string_view origin);
+    /// Nothing, with one logged line, when `file` cannot be read or is not a JSON object.
+    static std::optional<RemoteValues> Load(const std::filesystem::path& file);
+    /// Both services' servers answer with these values (on a later frame).
+    void Publish() const;
 };
 
 }  // namespace courier

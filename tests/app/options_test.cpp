@@ -32,6 +32,11 @@ TEST(Options, GoodCommandLines) {
     EXPECT_EQ(o->monkeyPresses, 20000);
     EXPECT_EQ(o->seed, 4294967295u);
 
+    o = Parse({"--remote", "/tmp/values.json", "--offline"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->remoteFile, "/tmp/values.json");
+    EXPECT_TRUE(o->offline);
+
     o = Parse({"--help"}, error);
     ASSERT_TRUE(o);
     EXPECT_TRUE(o->help);
@@ -50,6 +55,8 @@ TEST(Options, BadCommandLinesAreRefusedWithAReason) {
         {{"--seconds", "3x"}, "'3x'"},
         {{"--data-dir"}, "--data-dir needs"},
         {{"--data-dir", ""}, "empty"},
+        {{"--remote"}, "--remote needs"},
+        {{"--remote", ""}, "empty"},
         {{"--autoplay", "--deliveries", "0"}, "'0'"},
         {{"--deliveries", "2"}, "needs --autoplay"},
         {{"--monkey", "0"}, "'0'"},
