@@ -28,6 +28,7 @@ std::string UsageText() {
            "  --seed S         with --monkey, the seed of the touches (default 1)\n"
            "  --remote FILE    remote values (default: remote_config.json in the save folder)\n"
            "  --offline        start with the network down\n"
+           "  --refresh-rate HZ  the display's refresh rate (default 60)\n"
            "  --help           show this text\n";
 }
 
@@ -83,6 +84,17 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
                 o.seed = static_cast<std::uint32_t>(n);
                 seedGiven = true;
             }
+        } else if (a == "--refresh-rate") {
+            const char* v = value("a refresh rate in Hz");
+            if (!v) return std::nullopt;
+            char* end = nullptr;
+            errno = 0;
+            long n = std::strtol(v, &end, 10);
+            if (!*v || *end || errno != 0 || n < 1 || n > 1000) {
+                error = std::string("--refresh-rate: '") + v + "' is not a refresh rate (1 to 1000 Hz)";
+                return std::nullopt;
+            }
+            o.refreshRate = static_cast<int>(n);
         } else if (a == "--remote") {
             const char* v = value("a file of remote values");
             if (!v) return std::nullopt;

@@ -20,6 +20,7 @@ struct Options {
     std::uint32_t seed = 1;  // with the monkey: the random touches' seed
     std::filesystem::path remoteFile;  // remote values; empty: remote_config.json in the save folder
     bool offline = false;              // the device starts with no network
+    int refreshRate = 60;              // the display's refresh rate, Hz
 };
 
 /// Parses argv. On a bad option or value returns nothing and writes the reason to `error`.

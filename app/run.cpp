@@ -78,6 +78,7 @@ private:
 
 // The network as the command line set it, and the remote values the services' servers answer with.
 void ConnectServices(const Options& options) {
+    platform::Screen::SetCurrentRefreshRate({static_cast<unsigned>(options.refreshRate), 1});
     const std::filesystem::path remoteFile =
         options.remoteFile.empty() ? options.dataDir / "remote_config.json" : options.remoteFile;
     if (options.offline) {

@@ -6,6 +6,7 @@
 #include "interface/sound_manager.h"
 #include "progression/ads_ids.h"
 #include "services/analytics_manager.h"
+#include "services/frame_rate_governor.h"
 #include "services/max_ads_manager.h"
 #include "services/rewarded_ads_controller.h"
 
@@ -15,7 +16,11 @@ void BuildGameplayScene(platform::Engine& engine, const GameData& data) {
     SceneBuilder b{engine};
     b.Obj("AdsIds")->AddComponent<AdsIds>();
     // Managers kept across scene loads are made once.
-    if (!AnalyticsManager::instance) b.Obj("AnalyticsManager")->AddComponent<AnalyticsManager>();
+    if (!AnalyticsManager::instance) {
+        platform::GameObject* analytics = b.Obj("AnalyticsManager");
+        analytics->AddComponent<AnalyticsManager>();
+        analytics->AddComponent<FrameRateGovernor>();
+    }
     if (!MaxAdsManager::Insatance) b.Obj("MaxAdsManager")->AddComponent<MaxAdsManager>();
     if (!RewardedAdsController::Instance)
         b.Obj("RewardedAdsController")->AddComponent<RewardedAdsController>();

@@ -392,6 +392,26 @@ struct Screen {
     /// What the game asked of the current engine's display (SystemSetting in a new engine).
     static int sleepTimeout();
     static void SetSleepTimeout(int timeout);
+
+    /// The refresh rate of the current display mode as the device reports it, numerator over denominator
+    /// Hz (60/1 in a new engine). Devices are known to report a denominator of 0; readers must cope.
+    struct RefreshRate {
+        unsigned numerator = 60;
+        unsigned denominator = 1;
+    };
+    static RefreshRate currentRefreshRate();
+    /// Tests and the command line stand in for the display.
+    static void SetCurrentRefreshRate(RefreshRate rate);
+};
+
+/// Frame pacing the game asks of the current engine's display (as a new engine: vertical sync on, no target).
+struct FramePacing {
+    /// Frames per second the game asks for; -1: the platform's default.
+    static int targetFrameRate();
+    static void SetTargetFrameRate(int fps);
+    /// Vertical blanks per frame; 0: vertical sync off.
+    static int vSyncCount();
+    static void SetVSyncCount(int count);
 };
 
 /// The platform's link handler. The desktop build only logs the address; every address the current

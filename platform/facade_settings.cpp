@@ -16,6 +16,9 @@ struct FacadeSettings {
     float ambientIntensity = 1;
     Ref<Camera> mainCamera;
     int sleepTimeout = Screen::SystemSetting;
+    Screen::RefreshRate refreshRate;
+    int targetFrameRate = -1;
+    int vSyncCount = 1;
     std::vector<std::string> openedURLs;
     bool debugLogs = true;
     int qualityLevel = QualitySettings::kDefaultLevel;
@@ -49,6 +52,26 @@ int Screen::sleepTimeout() {
 }
 void Screen::SetSleepTimeout(int timeout) {
     Settings().sleepTimeout = timeout;
+}
+
+Screen::RefreshRate Screen::currentRefreshRate() {
+    return Settings().refreshRate;
+}
+void Screen::SetCurrentRefreshRate(RefreshRate rate) {
+    Settings().refreshRate = rate;
+}
+
+int FramePacing::targetFrameRate() {
+    return Settings().targetFrameRate;
+}
+void FramePacing::SetTargetFrameRate(int fps) {
+    Settings().targetFrameRate = fps;
+}
+int FramePacing::vSyncCount() {
+    return Settings().vSyncCount;
+}
+void FramePacing::SetVSyncCount(int count) {
+    Settings().vSyncCount = count;
 }
 
 void Application::OpenURL(std::string_view url) {

@@ -32,10 +32,11 @@ TEST(Options, GoodCommandLines) {
     EXPECT_EQ(o->monkeyPresses, 20000);
     EXPECT_EQ(o->seed, 4294967295u);
 
-    o = Parse({"--remote", "/tmp/values.json", "--offline"}, error);
+    o = Parse({"--remote", "/tmp/values.json", "--offline", "--refresh-rate", "144"}, error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->remoteFile, "/tmp/values.json");
     EXPECT_TRUE(o->offline);
+    EXPECT_EQ(o->refreshRate, 144);
 
     o = Parse({"--help"}, error);
     ASSERT_TRUE(o);
@@ -56,6 +57,8 @@ TEST(Options, BadCommandLinesAreRefusedWithAReason) {
         {{"--data-dir"}, "--data-dir needs"},
         {{"--data-dir", ""}, "empty"},
         {{"--remote"}, "--remote needs"},
+        {{"--refresh-rate", "0"}, "'0'"},
+        {{"--refresh-rate", "60.5"}, "'60.5'"},
         {{"--remote", ""}, "empty"},
         {{"--autoplay", "--deliveries", "0"}, "'0'"},
         {{"--deliveries", "2"}, "needs --autoplay"},
