@@ -272,7 +272,9 @@ TEST_F(RunTest, SigtermAndSigintAreAQuitThatSaves) {
         std::thread sender([this, signal] {
             while (!fs::exists(options.dataDir / "prefs.sqlite3"))
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            // Time for the scene to be built and its first defaults written, even on a busy machine;
+            // the point is what a quit in play keeps, not a quit during start-up.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
             std::raise(signal);
         });
         const int code = RunGame(options, run);
