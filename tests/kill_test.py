@@ -24,12 +24,17 @@ TRANSIENT_KEYS = set()
 
 
 def read_save(path):
-    """The committed rows as {key: (type, value)}, or raises with the reason the save does not open."""
+    """The committed rows as {key: (type, value)}, None for a save whose table was never created, or raises
+    with the reason the save does not open."""
     con = sqlite3.connect(path, timeout=5)
     try:
         status = con.execute("PRAGMA integrity_check").fetchone()[0]
         if status != "ok":
             raise RuntimeError("integrity check: " + status)
+        # A kill between creating the file and creating its table leaves an empty database: nothing was
+        # committed yet, and the next start builds the table in it.
+        if not con.execute("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'").fetchone():
+            return None
         return {k: (t, v) for k, t, v in con.execute("SELECT key, type, value FROM prefs")}
     finally:
         con.close()
@@ -83,6 +88,11 @@ def main():
         except Exception as e:  # any reason the save does not open is the failure being looked for
             failures.append(f"kill {kill} (after {wait:.2f} s): the save does not open: {e}")
             break
+        if rows is None:
+            if committed:
+                failures.append(f"kill {kill} (after {wait:.2f} s): the save lost its table")
+                break
+            continue  # killed while the first start was creating the save
         if start_money is None:
             start_money = money(rows)
         lost = sorted(k for k in committed if k not in rows and k not in TRANSIENT_KEYS)
