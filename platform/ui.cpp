@@ -127,6 +127,15 @@ void TweenAnimation::ApplyPhase(float phase) {
     }
 }
 
+void TweenAnimation::SetDuration(float seconds) {
+    if (!(seconds > 0)) {
+        Log::Error("TweenAnimation::SetDuration: a swing must last longer than 0 s; kept at " +
+                   std::to_string(duration()) + " s");
+        return;
+    }
+    frequency = 1.0f / seconds;
+}
+
 void TweenAnimation::Play() {
     if (tween_ && tween_->IsActive()) {
         tween_->Play();

@@ -169,6 +169,11 @@ public:
     /// true: keeps swinging while the game is paused (time scale 0). Read at Play.
     bool unscaledTime = false;
 
+    /// Length of one full swing, seconds (1 / frequency); retiming sets the frequency from it. A length
+    /// that is not positive is logged and ignored.
+    float duration() const { return frequency > 0 ? 1.0f / frequency : 0.0f; }
+    void SetDuration(float seconds);
+
     /// Starts, or resumes from where Pause left it. A frequency that is not positive is logged and refused.
     void Play();
     /// Stops where it is; the object keeps its current pose.
