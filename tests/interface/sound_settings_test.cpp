@@ -96,7 +96,9 @@ TEST_F(SoundSettingsTest, GatedEffectsPlayAtAnyVolumeAboveZeroAndTheChimeAlways)
         auto* button = go->AddComponent<platform::Button>();
         go->AddComponent<ButtonSoundEffect>();
         button->Press();
-        if (c.sounds > 0) EXPECT_FLOAT_EQ(sound->LastEffectVolume(), c.sounds);
+        if (c.sounds > 0) {
+            EXPECT_FLOAT_EQ(sound->LastEffectVolume(), c.sounds);
+        }
         sound->PlayOrderSound();
         EXPECT_EQ(sound->Played(), c.heard);
     }
