@@ -17,7 +17,7 @@
 #include "progression/coins_generator.h"
 #include "progression/enhanced_store_manager.h"
 #include "progression/level_sequence_manager.h"
-#include "tests/support/world.h"
+#include "tests/game/shipped_scene_fixture.h"
 #include "vehicles/vehicle_manager.h"
 
 namespace courier {
@@ -26,20 +26,11 @@ namespace {
 using testing_support::World;
 
 /// The shipped gameplay scene of a returning player, with the invariant checks watching it.
-class InvariantsTest : public ::testing::Test {
+class InvariantsTest : public testing_support::ShippedGameplayScene {
 protected:
-    InvariantsTest()
-        : w([](platform::MemoryPrefsBackend& save) {
-              save.committed["tutorial"] = platform::PrefValue::Int(1);
-          }) {}
-
     void SetUp() override {
-        ResetInterfaceStatics();
-        auto data = LoadGameData(DefaultDataFolder());
-        ASSERT_TRUE(data);
-        sdk = platform::sdk::SdkRegistry::InstallRecording(data->sdk);
-        RegisterScenes(w.e(), std::make_shared<const GameData>(std::move(*data)));
-        w.e().LoadSceneNow(kGameplayScene);
+        ShippedGameplayScene::SetUp();
+        if (HasFatalFailure()) return;
         checks = std::make_unique<InvariantChecks>(w.e());
         // Two frames: the scene's behaviours start, then the checks have a settled wallet to compare.
         for (int i = 0; i < 2; ++i) {
@@ -49,8 +40,7 @@ protected:
     }
     void TearDown() override {
         checks.reset();
-        platform::sdk::SdkRegistry::Reset();
-        ResetInterfaceStatics();
+        ShippedGameplayScene::TearDown();
     }
 
     /// Everything the checks say after one more frame, joined.
@@ -63,8 +53,6 @@ protected:
 
     static EnhancedStoreManager& Store() { return *EnhancedStoreManager::instance; }
 
-    World w;
-    platform::sdk::RecordingSdk sdk;
     std::unique_ptr<InvariantChecks> checks;
 };
 

@@ -18,7 +18,7 @@
 #include "progression/level_sequence_manager.h"
 #include "progression/order_delivered_panel.h"
 #include "progression/order_manager.h"
-#include "tests/support/world.h"
+#include "tests/game/shipped_scene_fixture.h"
 
 namespace courier {
 namespace {
@@ -26,28 +26,8 @@ namespace {
 using testing_support::World;
 
 /// The shipped gameplay scene with a returning player's save, played by the autoplayer.
-class GameplayTest : public ::testing::Test {
+class GameplayTest : public testing_support::ShippedGameplayScene {
 protected:
-    GameplayTest()
-        : w([](platform::MemoryPrefsBackend& save) {
-              save.committed["tutorial"] = platform::PrefValue::Int(1);
-          }) {}
-
-    void SetUp() override {
-        ResetInterfaceStatics();
-        auto data = LoadGameData(DefaultDataFolder());
-        ASSERT_TRUE(data);
-        // The shipped SDK settings, so the stand-in networks load ads for the game's ad units.
-        sdk = platform::sdk::SdkRegistry::InstallRecording(data->sdk);
-        RegisterScenes(w.e(), std::make_shared<const GameData>(std::move(*data)));
-        w.e().LoadSceneNow(kGameplayScene);
-    }
-    void TearDown() override {
-        // The kill tests end their engine early; the SDK services went with it.
-        if (platform::Engine::exists()) platform::sdk::SdkRegistry::Reset();
-        ResetInterfaceStatics();
-    }
-
     /// Lets the autoplayer bring the first order to the result panel, then stops it, so that the test
     /// takes over as the player. Returns the panel (null when it never showed).
     OrderDeliveredPanel* BringTheFirstResult(AutoPlayer** playerOut = nullptr) {
@@ -67,8 +47,6 @@ protected:
         return std::find(names.begin(), names.end(), name) != names.end();
     }
 
-    World w;
-    platform::sdk::RecordingSdk sdk;
 };
 
 TEST_F(GameplayTest, TheFirstOfferComesTwoSecondsAfterTheSceneStarts) {
