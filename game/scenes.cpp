@@ -8,12 +8,14 @@
 #include "game/scene_builder.h"
 #include "interface/intro_video_player.h"
 #include "interface/main_menu_script.h"
+#include "interface/sound_manager.h"
 #include "interface/splash.h"
 #include "platform/video.h"
 #include "progression/ads_ids.h"
 #include "progression/data_gp.h"
 #include "services/google_admob_controller.h"
 #include "services/max_ads_manager.h"
+#include "services/remote_config.h"
 
 namespace courier {
 
@@ -37,6 +39,12 @@ void BuildStartupScene(Engine& engine, const GameData& data) {
     SceneBuilder b{engine};
     // The first-run defaults are written as soon as the game first starts.
     b.Obj("AdsIds")->AddComponent<AdsIds>();
+    // The remote values' holders listen from the first frame on (the server's answer comes a frame or two
+    // after launch), and the sound hub is there for the intro, which stops and restarts its music over the
+    // menu. All three are kept across scene loads.
+    if (!GARemoteconfig::Instance) b.Obj("GARemoteconfig")->AddComponent<GARemoteconfig>();
+    if (!firebasecall::Instance) b.Obj("firebasecall")->AddComponent<firebasecall>();
+    if (!SoundManager::instance) b.Obj("SoundManager")->AddComponent<SoundManager>();
     // The ad networks' hosts wait, switched off, for consent; once on they are kept across scene loads.
     platform::Ref<GameObject> secondHost, primaryHost;
     if (!GoogleAdMobController::instance) {

@@ -99,6 +99,22 @@ TEST_F(RunTest, AutoplayGoesThroughConsentAndTheMenuAndTheNextRunStartsFromTheSa
     EXPECT_NE(second.str().find("Money: " + std::to_string(money)), std::string::npos);
 }
 
+TEST_F(RunTest, TheRemoteValuesFileBringsTheIntroBeforeThePlayerPressesPlay) {
+    fs::create_directories(options.dataDir);
+    std::ofstream(options.dataDir / "remote_config.json") << R"({"video_intro": 1})";
+    options.autoplay = true;
+    options.deliveries = 0;
+    ASSERT_EQ(RunGame(options, out), 0);
+    const std::string run = out.str();
+    const auto at = [&run](const char* what) { return run.find(what); };
+    ASSERT_NE(at("watching the intro video"), std::string::npos) << run;
+    ASSERT_NE(at("the intro video ended"), std::string::npos);
+    ASSERT_NE(at("pressed play in the menu"), std::string::npos);
+    EXPECT_LT(at("MenuCanvas/PlayButton"), at("watching the intro video"));
+    EXPECT_LT(at("the intro video ended"), at("pressed play in the menu"));
+    EXPECT_EQ(Save()["videoPref"], platform::PrefValue::Int(1));
+}
+
 TEST_F(RunTest, MalformedSceneDataStopsBeforeAnythingIsSaved) {
     fs::create_directories(dir / "assets");
     for (const auto& entry : fs::directory_iterator(DefaultDataFolder()))

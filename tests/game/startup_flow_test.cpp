@@ -10,14 +10,18 @@
 #include "core/global_constant.h"
 #include "game/game_data.h"
 #include "game/scenes.h"
+#include "interface/intro_video_player.h"
 #include "interface/main_menu_script.h"
+#include "interface/sound_manager.h"
 #include "interface/splash.h"
+#include "interface/statics.h"
 #include "interface/ui_manager.h"
 #include "platform/sdk/sdk_registry.h"
 #include "platform/ui.h"
 #include "progression/data_gp.h"
 #include "services/google_admob_controller.h"
 #include "services/max_ads_manager.h"
+#include "services/remote_config.h"
 #include "tests/support/world.h"
 
 namespace courier {
@@ -35,9 +39,11 @@ protected:
         Data_GP::ResetStatics();
         MaxAdsManager::ResetStatics();
         GoogleAdMobController::instance = nullptr;
+        ResetInterfaceStatics();
     }
-    /// A launch on `save` (a returning player's tutorial done), at build index 0.
-    void Launch(std::map<std::string, platform::PrefValue> save = {}) {
+    /// A launch on `save` (a returning player's tutorial done), at build index 0; the remote values' server
+    /// answers with `remote` when it is given.
+    void Launch(std::map<std::string, platform::PrefValue> save = {}, std::string_view remote = {}) {
         save.emplace("tutorial", platform::PrefValue::Int(1));
         world = std::make_unique<World>([&save](platform::MemoryPrefsBackend& b) {
             for (auto& [key, value] : save) b.committed[key] = value;
@@ -45,6 +51,11 @@ protected:
         auto data = LoadGameData(DefaultDataFolder());
         ASSERT_TRUE(data);
         platform::sdk::SdkRegistry::InstallRecording(data->sdk);
+        if (!remote.empty()) {
+            auto values = RemoteValues::Parse(remote, "test");
+            ASSERT_TRUE(values);
+            values->Publish();
+        }
         RegisterScenes(world->e(), std::make_shared<const GameData>(std::move(*data)));
         world->e().LoadSceneNow(kStartupScene);
     }
@@ -113,6 +124,44 @@ TEST_F(StartupFlowTest, HomeAndRestartLeadThroughTheMenuBackIntoPlayWithNothingL
     EXPECT_EQ(Count("Data_GP"), 1);
     EXPECT_EQ(Count("MaxAdsManager"), 1);
     EXPECT_EQ(Count("AnalyticsManager"), 1);
+}
+
+TEST_F(StartupFlowTest, TheRemoteSwitchBringsTheIntroOverTheMenuOnceWithTheMusicStoppedMeanwhile) {
+    Launch({{"policy", platform::PrefValue::Int(1)}}, R"({"video_intro": 1})");
+    ASSERT_TRUE(RunUntil([this] { return In(kMenuScene); }, 10.0f));
+    auto* intro = world->e().FindObjectOfType<IntroVideoPlayer>();
+    ASSERT_TRUE(intro);
+    ASSERT_TRUE(SoundManager::instance) << "the sound hub comes with the start-up scene";
+    ASSERT_TRUE(RunUntil([intro] { return intro->videoUI->activeInHierarchy(); }, 1.0f));
+    EXPECT_TRUE(intro->skipPrompt->activeInHierarchy());
+    EXPECT_FALSE(SoundManager::instance->MusicPlaying());
+    world->Step();
+    EXPECT_EQ(world->SavedInt("videoPref"), 1);
+    // The clip runs its length, then the menu is the player's again, with the music back.
+    ASSERT_TRUE(RunUntil([intro] { return !intro->videoUI->activeInHierarchy(); }, 9.0f));
+    EXPECT_TRUE(intro->videoFinished);
+    EXPECT_TRUE(SoundManager::instance->MusicPlaying());
+    EXPECT_TRUE(In(kMenuScene)) << "the end of the video loads nothing";
+    ASSERT_TRUE(FromMenuIntoPlay());
+
+    // The next launch, with the switch still on, goes straight to the menu.
+    auto save = world->prefsBackend->committed;
+    std::map<std::string, platform::PrefValue> saved(save.begin(), save.end());
+    TearDown();
+    Launch(saved, R"({"video_intro": 1})");
+    ASSERT_TRUE(RunUntil([this] { return In(kMenuScene); }, 10.0f));
+    world->Seconds(1.0f);
+    intro = world->e().FindObjectOfType<IntroVideoPlayer>();
+    ASSERT_TRUE(intro);
+    EXPECT_EQ(GARemoteconfig::video_Intro, 1);
+    EXPECT_FALSE(intro->loadingUI->activeInHierarchy());
+    EXPECT_FALSE(intro->videoUI->activeInHierarchy());
+}
+
+TEST_F(StartupFlowTest, WithoutTheRemoteSwitchTheMenuShowsNoIntroAndKeepsTheOffer) {
+    Launch({{"policy", platform::PrefValue::Int(1)}});
+    ASSERT_TRUE(FromMenuIntoPlay());
+    EXPECT_EQ(world->SavedInt("videoPref"), 0);
 }
 
 }  // namespace
