@@ -1,29 +1,18 @@
 #pragma once
 
-#include <vector>
+#include "platform/sdk/haptics.h"
 
 namespace courier {
 
 /// Predefined haptic patterns of the device's haptics facility.
-enum class HapticTypes {
-    Selection,
-    Success,
-    Warning,
-    Failure,
-    LightImpact,
-    MediumImpact,
-    HeavyImpact,
-    RigidImpact,
-    SoftImpact,
-};
+using HapticTypes = platform::sdk::HapticPattern;
 
 /// The game's one haptics operation, below every subsystem that buzzes the phone. The settings panel
-/// (`SettingController::PlayVibration`) forwards here.
+/// (`SettingController::PlayVibration`) forwards here; the device (`SdkRegistry::haptics`) keeps what it
+/// was asked for.
 struct Haptics {
-    /// Asks for the haptic pattern only when the saved "VibrationKey" is above zero (no fall-back).
+    /// Asks the device for the pattern only when the saved "VibrationKey" is above zero (no fall-back).
     static void PlayVibration(HapticTypes type);
-    /// Every pattern actually asked for, in order (the desktop build has no haptics).
-    static inline std::vector<HapticTypes> vibrations;
 };
 
 }  // namespace courier

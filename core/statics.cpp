@@ -2,7 +2,6 @@
 
 #include "core/game_hub.h"
 #include "core/global_constant.h"
-#include "core/haptics.h"
 #include "core/hud.h"
 #include "core/sound_board.h"
 
@@ -16,7 +15,6 @@ void ResetCoreStatics() {
     Hud::BagDropOff.Clear();
     SoundBoard::instance = nullptr;
     GameHub::instance = nullptr;
-    Haptics::vibrations.clear();
 }
 
 }  // namespace courier

@@ -108,6 +108,7 @@ struct State {
     std::unique_ptr<AdNetwork> secondAds;
     std::unique_ptr<Toast> toast;
     std::unique_ptr<StoreReview> review;
+    std::unique_ptr<HapticsDevice> haptics;
     std::unique_ptr<RemoteConfigStore> gameConfig;
     std::unique_ptr<RemoteConfigStore> appConfig;
     SdkSettings settings;
@@ -123,6 +124,7 @@ void Fill(State& s, SdkServices services) {
         services.secondAds ? std::move(services.secondAds) : std::make_unique<SimulatedAdNetwork>("Admob");
     s.toast = services.toast ? std::move(services.toast) : std::make_unique<LogToast>();
     s.review = services.review ? std::move(services.review) : std::make_unique<RecordingStoreReview>();
+    s.haptics = services.haptics ? std::move(services.haptics) : std::make_unique<RecordingHaptics>();
     s.gameConfig = std::make_unique<RemoteConfigStore>();
     s.appConfig = std::make_unique<RemoteConfigStore>();
     s.settings = std::move(services.settings);
@@ -166,16 +168,19 @@ RecordingSdk SdkRegistry::InstallRecording(SdkSettings settings) {
     auto second = std::make_unique<SimulatedAdNetwork>("Admob");
     auto toast = std::make_unique<RecordingToast>();
     auto review = std::make_unique<RecordingStoreReview>();
+    auto haptics = std::make_unique<RecordingHaptics>();
     views.analytics = analytics.get();
     views.primaryAds = primary.get();
     views.secondAds = second.get();
     views.toast = toast.get();
     views.review = review.get();
+    views.haptics = haptics.get();
     services.analytics = std::move(analytics);
     services.primaryAds = std::move(primary);
     services.secondAds = std::move(second);
     services.toast = std::move(toast);
     services.review = std::move(review);
+    services.haptics = std::move(haptics);
     services.settings = std::move(settings);
     Install(std::move(services));
     return views;
@@ -200,6 +205,9 @@ Toast& SdkRegistry::toast() {
 }
 StoreReview& SdkRegistry::review() {
     return *S().review;
+}
+HapticsDevice& SdkRegistry::haptics() {
+    return *S().haptics;
 }
 RemoteConfigStore& SdkRegistry::gameConfig() {
     return *S().gameConfig;

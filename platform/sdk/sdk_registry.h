@@ -9,6 +9,7 @@
 
 #include "platform/sdk/ad_network.h"
 #include "platform/sdk/analytics_sink.h"
+#include "platform/sdk/haptics.h"
 #include "platform/sdk/remote_config_store.h"
 #include "platform/sdk/store_review.h"
 #include "platform/sdk/toast.h"
@@ -55,6 +56,7 @@ struct SdkServices {
     std::unique_ptr<AdNetwork> secondAds;   // the fallback network
     std::unique_ptr<Toast> toast;
     std::unique_ptr<StoreReview> review;
+    std::unique_ptr<HapticsDevice> haptics;
     SdkSettings settings;
 };
 
@@ -65,6 +67,7 @@ struct RecordingSdk {
     SimulatedAdNetwork* secondAds = nullptr;
     RecordingToast* toast = nullptr;
     RecordingStoreReview* review = nullptr;
+    RecordingHaptics* haptics = nullptr;
 };
 
 /// Home of the SDK stand-ins that the services facades call, in the current engine: each engine has its
@@ -92,6 +95,7 @@ public:
     static AdNetwork& secondAds();
     static Toast& toast();
     static StoreReview& review();
+    static HapticsDevice& haptics();
     /// The game-analytics service's remote configuration.
     static RemoteConfigStore& gameConfig();
     /// The app-analytics service's remote configuration.

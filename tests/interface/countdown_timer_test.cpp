@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/format.h"
+#include "platform/sdk/sdk_registry.h"
 #include "platform/tween.h"
 #include "tests/interface/level_fixture.h"
 
@@ -23,7 +24,11 @@ protected:
     }
     std::string Text2() const { return timer->timerText2->text; }
     bool OfferUp() const { return Active(ui->_OrderDetailCanvas); }
-    int Haptics() const { return static_cast<int>(Haptics::vibrations.size()); }
+    /// What the device was asked to play (the desktop's haptics keep every request).
+    static const std::vector<HapticTypes>& Buzzes() {
+        return dynamic_cast<platform::sdk::RecordingHaptics&>(platform::sdk::SdkRegistry::haptics()).played;
+    }
+    int Haptics() const { return static_cast<int>(Buzzes().size()); }
 };
 
 // ---------------------------------------------------------------------------------------------------------
@@ -73,7 +78,7 @@ TEST_F(CountdownTimerTest, AnOfferShowsTheCardAndCountsFromFifteenToZero) {
     EXPECT_TRUE(Active(timer->timerBar));
     EXPECT_TRUE(hub->_mobileOutline->enabled());
     EXPECT_EQ(Chimes(), 1);
-    EXPECT_EQ(Haptics::vibrations, std::vector<HapticTypes>{HapticTypes::LightImpact});
+    EXPECT_EQ(Buzzes(), std::vector<HapticTypes>{HapticTypes::LightImpact});
 
     // Every whole second from 15 down to 0 is shown, in order, and the offer ends on 00:00.
     std::vector<std::string> shown{Text2()};

@@ -79,8 +79,6 @@ TEST(GameStaticsTest, TheResetRestoresEveryStaticATestTouches) {
              return Hud::BagPickup.Count() == 0 && Hud::BagPickupDeliveryBoy.Count() == 0 &&
                     Hud::BagDropOff.Count() == 0;
          }},
-        {"Haptics::vibrations", [] { Haptics::vibrations.push_back(HapticTypes::Selection); },
-         [] { return Haptics::vibrations.empty(); }},
         {"remote settings",
          [] {
              GARemoteconfig::inter_Frequency_Value = 0;

@@ -4,6 +4,7 @@
 
 #include "core/haptics.h"
 #include "platform/log.h"
+#include "platform/sdk/sdk_registry.h"
 #include "core/global_constant.h"
 #include "tests/support/world.h"
 #include "vehicles/mobile_phone_pick_up.h"
@@ -31,11 +32,12 @@ protected:
 TEST_P(VibrationGateTest, PlaysWhenTheSavedSliderIsAboveZero) {
     const VibrationCase c = GetParam();
     World w;
+    const auto sdk = platform::sdk::SdkRegistry::InstallRecording();
     if (c.saved) platform::PlayerPrefs::SetFloat("VibrationKey", c.value);
     Haptics::PlayVibration(HapticTypes::LightImpact);
     std::vector<HapticTypes> expected;
     if (c.plays) expected.push_back(HapticTypes::LightImpact);
-    EXPECT_EQ(Haptics::vibrations, expected);
+    EXPECT_EQ(sdk.haptics->played, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, VibrationGateTest,
