@@ -290,13 +290,28 @@ void Engine::RunStarts() {
 }
 
 template <class F>
-void Engine::ForEachLive(std::vector<Behaviour*>& list, F&& f) {
-    // The list keeps its length during the pass: behaviours added meanwhile join at the next frame start,
-    // and destroyed ones (a scene loaded now from inside a callback) turn null until a flush outside any
-    // pass compacts the list.
+void Engine::ForEachLive(std::vector<Behaviour*>& list, PhaseRun PhaseRuns::*run, F&& f) {
+    // The list keeps its length and storage during the pass: behaviours added meanwhile join at the next
+    // frame start, and destroyed ones (a scene loaded now from inside a callback) turn null until a flush
+    // outside any pass compacts the list. Entries of one class sit together more often than not (made in
+    // a row, same execution order), so each stretch of them runs through its class's direct run.
     ++passDepth_;
-    for (Behaviour* b : list)
-        if (b && b->live_ && b->started_) f(b);
+    Behaviour* const* entries = list.data();
+    const std::size_t n = list.size();
+    for (std::size_t i = 0; i < n;) {
+        Behaviour* b = entries[i];
+        if (!b) {
+            ++i;
+            continue;
+        }
+        const PhaseRuns* runs = PhaseRunsOf(b->typeId_);
+        if (PhaseRun direct = runs ? runs->*run : nullptr) {
+            i = direct(entries, i, n);
+            continue;
+        }
+        if (b->live_ && b->started_) f(b);
+        ++i;
+    }
     --passDepth_;
 }
 
@@ -370,17 +385,17 @@ void Engine::Frame() {
     fixedAccumulator_ += scaledDelta_;
     while (fixedStep_ > 0 && fixedAccumulator_ >= fixedStep_) {
         inFixedStep_ = true;
-        ForEachLive(fixedUpdates_, [](Behaviour* b) { b->FixedUpdate(); });
+        ForEachLive(fixedUpdates_, &PhaseRuns::fixed, [](Behaviour* b) { b->FixedUpdate(); });
         RunStage(FrameStage::AfterFixedUpdate);
         inFixedStep_ = false;
         fixedAccumulator_ -= fixedStep_;
     }
 
-    ForEachLive(updates_, [](Behaviour* b) { b->Update(); });
+    ForEachLive(updates_, &PhaseRuns::update, [](Behaviour* b) { b->Update(); });
     RunRoutines();
     RunDelayedCalls();
     RunStage(FrameStage::AfterRoutines);
-    ForEachLive(lateUpdates_, [](Behaviour* b) { b->LateUpdate(); });
+    ForEachLive(lateUpdates_, &PhaseRuns::late, [](Behaviour* b) { b->LateUpdate(); });
     RunStage(FrameStage::EndOfFrame);
 
     FlushDestroyed();

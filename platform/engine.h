@@ -201,7 +201,7 @@ private:
     void MergeNewBehaviours();
     void CompactLists();
     template <class F>
-    void ForEachLive(std::vector<Behaviour*>& list, F&& f);
+    void ForEachLive(std::vector<Behaviour*>& list, PhaseRun PhaseRuns::*run, F&& f);
     void RunRoutines();
     void RunDelayedCalls();
     void RunStage(FrameStage stage);

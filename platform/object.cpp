@@ -120,6 +120,25 @@ std::uint32_t NextComponentTypeId() {
     return ++last;
 }
 
+namespace {
+// Indexed by class id. Class ids are process-wide and never reused, so neither are the entries.
+std::vector<const PhaseRuns*>& PhaseRunsTable() {
+    static auto* table = new std::vector<const PhaseRuns*>();  // never destroyed: engines may outlive statics
+    return *table;
+}
+}  // namespace
+
+void RegisterPhaseRuns(std::uint32_t typeId, const PhaseRuns* runs) {
+    auto& table = PhaseRunsTable();
+    if (table.size() <= typeId) table.resize(typeId + 1, nullptr);
+    table[typeId] = runs;
+}
+
+const PhaseRuns* PhaseRunsOf(std::uint32_t typeId) {
+    const auto& table = PhaseRunsTable();
+    return typeId < table.size() ? table[typeId] : nullptr;
+}
+
 Transform& Component::transform() const {
     return gameObject_->transform();
 }

@@ -102,11 +102,36 @@ protected:
 private:
     friend class GameObject;
     friend class Engine;
+    friend class Behaviour;
     GameObject* gameObject_ = nullptr;
     std::uint64_t sequence_ = 0;
     bool destroyRequested_ = false;
     bool destroyed_ = false;
     std::uint32_t typeId_ = 0;  // ComponentTypeId of the class it was made as
+};
+
+/// The update phases, as bits: a behaviour is walked only by the phases its class overrides.
+enum FramePhase : std::uint8_t { kFixedPhase = 1, kUpdatePhase = 2, kLatePhase = 4 };
+
+class Behaviour;
+struct PhaseRuns;
+
+/// Files the direct runs of the class with id `typeId` (see PhaseRuns); the update passes look them up by
+/// a behaviour's class id, which keeps every behaviour a pointer smaller.
+void RegisterPhaseRuns(std::uint32_t typeId, const PhaseRuns* runs);
+/// The runs filed for `typeId`, or null.
+const PhaseRuns* PhaseRunsOf(std::uint32_t typeId);
+
+/// Runs one update phase over a stretch of an update list: from `i` on, every entry made as one class,
+/// calling that class's method directly, so a short body is inlined and no call goes through the table.
+/// Returns the index of the first entry of another class.
+using PhaseRun = std::size_t (*)(Behaviour* const* list, std::size_t i, std::size_t n);
+/// A class's runs, one per phase; null where the method cannot be named from outside the class (a
+/// private or protected override), which the pass then calls through the table instead.
+struct PhaseRuns {
+    PhaseRun fixed = nullptr;
+    PhaseRun update = nullptr;
+    PhaseRun late = nullptr;
 };
 
 /// A component with lifecycle callbacks. Order of callbacks: Awake (once, when first active), OnEnable,
@@ -180,10 +205,48 @@ private:
     bool inBuild_ = false;  // added during a scene build; Awake waits for the build to end
     std::uint8_t phases_ = 0;  // the update phases its class overrides (FramePhase bits)
     int executionOrder_ = 0;
-};
 
-/// The update phases, as bits: a behaviour is walked only by the phases its class overrides.
-enum FramePhase : std::uint8_t { kFixedPhase = 1, kUpdatePhase = 2, kLatePhase = 4 };
+    template <class T, FramePhase P>
+    static std::size_t RunStretch(Behaviour* const* list, std::size_t i, std::size_t n) {
+        const std::uint32_t id = ComponentTypeId<T>();
+        for (; i < n; ++i) {
+            Behaviour* b = list[i];
+            if (!b) continue;  // destroyed during this pass
+            if (b->typeId_ != id) break;
+            if (!(b->live_ && b->started_)) continue;
+            // Made as exactly T (AddComponent<T>), so T's own method is the final overrider.
+            T* t = static_cast<T*>(b);
+            if constexpr (P == kFixedPhase)
+                t->T::FixedUpdate();
+            else if constexpr (P == kUpdatePhase)
+                t->T::Update();
+            else
+                t->T::LateUpdate();
+        }
+        return i;
+    }
+
+    template <class T, FramePhase P>
+    static constexpr PhaseRun DirectRun() {
+        if constexpr (P == kFixedPhase && requires { &T::FixedUpdate; })
+            return &RunStretch<T, P>;
+        else if constexpr (P == kUpdatePhase && requires { &T::Update; })
+            return &RunStretch<T, P>;
+        else if constexpr (P == kLatePhase && requires { &T::LateUpdate; })
+            return &RunStretch<T, P>;
+        else
+            return nullptr;
+    }
+
+public:
+    /// The direct runs of class `T`, for AddComponent.
+    template <class T>
+    static const PhaseRuns* RunsOf() {
+        static constexpr PhaseRuns runs{DirectRun<T, kFixedPhase>(), DirectRun<T, kUpdatePhase>(),
+                                        DirectRun<T, kLatePhase>()};
+        return &runs;
+    }
+};
 
 /// Which phases `T` overrides. A phase whose method cannot be named from here (declared private in `T`)
 /// counts as overridden, so a hidden override is never skipped.
@@ -241,6 +304,7 @@ public:
         if constexpr (std::is_base_of_v<Behaviour, T>) {
             raw->executionOrder_ = ExecutionOrderOf<T>();
             raw->phases_ = PhasesOf<T>();
+            RegisterPhaseRuns(ComponentTypeId<T>(), Behaviour::RunsOf<T>());
         }
         static_cast<Component*>(raw)->typeId_ = ComponentTypeId<T>();
         Attach(std::move(component));

@@ -268,6 +268,60 @@ TEST_F(LifecycleTest, EachPassCallsTheBehavioursThatOverrideItInOrder) {
                             "private:LateUpdate", "inherits:LateUpdate", "plain:LateUpdate"}));
 }
 
+// Behaviours of one class that sit together in a pass run as one stretch with direct calls; the stretch
+// must still stop at another class, see what earlier members did to later ones in the same pass, and
+// reach the override of a class made from a base that has one.
+class Meddler : public Behaviour {
+public:
+    Meddler(Trace* trace, std::string id) : trace_(trace), id_(std::move(id)) {}
+    void Update() override {
+        trace_->push_back(id_ + ":Update");
+        if (disable) disable->SetEnabled(false);
+        if (destroy) Destroy(destroy->gameObject());
+        disable = nullptr;
+        destroy = nullptr;
+    }
+    Behaviour* disable = nullptr;
+    Behaviour* destroy = nullptr;
+
+protected:
+    Trace* trace_;
+    std::string id_;
+};
+class LoudMeddler : public Meddler {
+public:
+    using Meddler::Meddler;
+    void Update() override { trace_->push_back(id_ + ":LoudUpdate"); }
+};
+
+TEST_F(LifecycleTest, AStretchOfOneClassSeesChangesMadeInThePassAndStopsAtAnotherClass) {
+    auto meddler = [&](const std::string& id) {
+        return engine().CreateObject(id)->AddComponent<Meddler>(&trace, id);
+    };
+    Meddler* a = meddler("a");
+    Meddler* b = meddler("b");
+    Meddler* c = meddler("c");
+    Make("other");
+    engine().CreateObject("loud")->AddComponent<LoudMeddler>(&trace, "loud");
+    meddler("d");
+    world.Step(kFrame);
+    a->disable = b;
+    a->destroy = c;
+    auto updates = [&] {
+        trace.clear();
+        world.Step(kFrame);
+        Trace out;
+        for (const auto& line : trace)
+            if (line.ends_with(":Update") || line.ends_with(":LoudUpdate")) out.push_back(line);
+        return out;
+    };
+    // b is disabled at once; c is destroyed at the end of the frame, so it still runs in this one.
+    EXPECT_EQ(updates(), (Trace{"a:Update", "c:Update", "other:Update", "loud:LoudUpdate", "d:Update"}));
+    EXPECT_EQ(updates(), (Trace{"a:Update", "other:Update", "loud:LoudUpdate", "d:Update"}));
+    b->SetEnabled(true);
+    EXPECT_EQ(updates(), (Trace{"a:Update", "b:Update", "other:Update", "loud:LoudUpdate", "d:Update"}));
+}
+
 // GetComponent finds a component by its own class and by every base class, and nothing else, however
 // often the same classes are asked for.
 TEST_F(LifecycleTest, GetComponentFindsAClassAndItsBasesOnly) {
