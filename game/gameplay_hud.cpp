@@ -3,6 +3,7 @@
 
 #include "core/prefs_manager.h"
 #include "game/gameplay_parts.h"
+#include "game/hud_panels.h"
 #include "game/store_catalogue.h"
 #include "game/store_screen_scene.h"
 #include "interface/ui_manager.h"
@@ -284,6 +285,7 @@ HudPart BuildHud(SceneBuilder& b, const GameData& data, const PlayerPart& player
     BuildControls(h, player, vehicles);
     BuildPanelsAndStore(h, data, vehicles);
     BuildResultPanel(h);
+    BuildHudPanels(b, ui, root, ui->CashBar ? ui->CashBar->GetComponent<CoinsGenerator>() : nullptr);
     HudPart part;
     part.gifts = BuildHintsAndDays(h, vehicles);
     return part;
