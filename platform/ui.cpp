@@ -200,15 +200,18 @@ float AnchorY(Anchor a) {
 }
 }  // namespace
 
+Rect PlaceInside(const ScreenRect& placed, const Rect& outer) {
+    const float ax = AnchorX(placed.anchor), ay = AnchorY(placed.anchor);
+    return {outer.x + ax * (outer.width - placed.width) + placed.x,
+            outer.y + ay * (outer.height - placed.height) + placed.y, placed.width, placed.height};
+}
+
 Rect ScreenRectOf(const GameObject& object, float screenWidth, float screenHeight) {
     const Transform* parent = object.transform().parent();
     Rect outer = parent ? ScreenRectOf(*parent->gameObject(), screenWidth, screenHeight)
                         : Rect{0, 0, screenWidth, screenHeight};
     const ScreenRect* placed = object.GetComponent<ScreenRect>();
-    if (!placed) return outer;
-    const float ax = AnchorX(placed->anchor), ay = AnchorY(placed->anchor);
-    return {outer.x + ax * (outer.width - placed->width) + placed->x,
-            outer.y + ay * (outer.height - placed->height) + placed->y, placed->width, placed->height};
+    return placed ? PlaceInside(*placed, outer) : outer;
 }
 
 }  // namespace platform

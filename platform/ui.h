@@ -39,6 +39,8 @@ public:
 /// The rectangle `object` covers on a screen of `screenWidth` x `screenHeight` pixels, from the
 /// ScreenRects of it and its parents.
 Rect ScreenRectOf(const GameObject& object, float screenWidth, float screenHeight);
+/// Where `placed` puts an element inside its parent's rectangle `outer`.
+Rect PlaceInside(const ScreenRect& placed, const Rect& outer);
 
 /// A UI text label: what it shows and in which colour. The desktop window draws it; tests read it.
 class Text : public Component {
