@@ -17,6 +17,8 @@ public:
 
     bool headlightStatus = false;
     platform::Ref<platform::MinimapRoute> routes;  // destination = current navigation target
+    /// True while the player has an order under way (the route line shows only then).
+    virtual bool OrderActive() const { return false; }
 };
 
 }  // namespace courier

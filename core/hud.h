@@ -65,6 +65,8 @@ public:
     /// The carrying controller's two notifications of an order's end.
     virtual void OrderDeliverSuccefully() = 0;
     virtual void OrderFailToDeliver() = 0;
+    /// The day-end sequence in real time (fades, the new-day panel), then a new day with the level rebuilt.
+    virtual void DayEndScene() {}
 };
 
 }  // namespace courier

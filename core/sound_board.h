@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/prefs_manager.h"
+#include "platform/audio.h"
 #include "platform/object.h"
 
 namespace courier {
@@ -26,6 +27,8 @@ public:
     /// One-shot on the effects source, at the effects volume times `volumeScale`; the caller gates it
     /// with `EffectsOn`.
     virtual void PlaySfx(const std::string& clip, float volumeScale) = 0;
+    /// The rain loop's source, started and stopped by the scene hub's rain cycle; null when there is none.
+    virtual platform::AudioSource* RainLoop() { return nullptr; }
 
     /// The gate of the effects that can be silenced: any saved "sounds" volume above zero plays them (at
     /// that volume); a slider just below the top must not silence them.

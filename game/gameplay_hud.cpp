@@ -287,7 +287,9 @@ HudPart BuildHud(SceneBuilder& b, const GameData& data, const PlayerPart& player
     BuildResultPanel(h);
     BuildHudPanels(b, ui, root, ui->CashBar ? ui->CashBar->GetComponent<CoinsGenerator>() : nullptr);
     HudPart part;
+    part.ui = ui;
     part.gifts = BuildHintsAndDays(h, vehicles);
+    part.clock = ui->DayCycleSystem.get();
     return part;
 }
 

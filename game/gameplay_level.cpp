@@ -24,7 +24,7 @@ GuidancePart BuildGuidance(SceneBuilder& b, GameObject* managers) {
     return part;
 }
 
-void BuildLevel(SceneBuilder& b, const GameData& data, const PlayerPart& player, const VehiclePart& vehicles,
+GameManager* BuildLevel(SceneBuilder& b, const GameData& data, const PlayerPart& player, const VehiclePart& vehicles,
                 const GuidancePart& guidance, const HudPart& hud) {
     auto* hub = b.Obj("GameManager", vehicles.managers)->AddComponent<GameManager>();
     hub->_Player = player.player;
@@ -50,6 +50,7 @@ void BuildLevel(SceneBuilder& b, const GameData& data, const PlayerPart& player,
         };
         levels->levelData.push_back(std::move(entry));
     }
+    return hub;
 }
 
 }  // namespace courier

@@ -12,7 +12,10 @@ namespace courier {
 class BagManager;
 class CameraManager;
 class DayCompletePanels;
+class DayCycleSystem;
 class DrawMapPath;
+class GameManager;
+class UiManager;
 class MobilePhonePickUp;
 class VehicleManager;
 
@@ -56,13 +59,19 @@ GuidancePart BuildGuidance(SceneBuilder& b, platform::GameObject* managers);
 /// The HUD hub with its phone, counters, controls, hands, toasts and panels, the order desk, the store
 /// and its screen, the result panel, the first-run hints, the day clock and the day gifts.
 struct HudPart {
+    UiManager* ui = nullptr;
     DayCompletePanels* gifts = nullptr;
+    DayCycleSystem* clock = nullptr;
 };
 HudPart BuildHud(SceneBuilder& b, const GameData& data, const PlayerPart& player, const VehiclePart& vehicles);
 
 /// The scene hub that ties player, bag, phone and guidance together, and the level sequence with one
-/// template factory per level.
-void BuildLevel(SceneBuilder& b, const GameData& data, const PlayerPart& player, const VehiclePart& vehicles,
+/// template factory per level. Returns the hub.
+GameManager* BuildLevel(SceneBuilder& b, const GameData& data, const PlayerPart& player, const VehiclePart& vehicles,
                 const GuidancePart& guidance, const HudPart& hud);
+
+/// The day around the deliveries: the sun and the clock's labels, the rain over the player, the night
+/// lights, the city's day and night materials, and the home point with what happens when the shop closes.
+void BuildDay(SceneBuilder& b, const CityData& city, const HudPart& hud, GameManager* hub);
 
 }  // namespace courier

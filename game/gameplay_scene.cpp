@@ -31,7 +31,8 @@ void BuildGameplayScene(platform::Engine& engine, const GameData& data) {
     VehiclePart vehicles = BuildVehicles(b, data, player);
     GuidancePart guidance = BuildGuidance(b, vehicles.managers);
     HudPart hud = BuildHud(b, data, player, vehicles);
-    BuildLevel(b, data, player, vehicles, guidance, hud);
+    GameManager* hub = BuildLevel(b, data, player, vehicles, guidance, hud);
+    BuildDay(b, data.city, hud, hub);
 
     std::vector<platform::GameObject*> roots;
     engine.ForEachObject([&](platform::GameObject& o) {

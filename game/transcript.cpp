@@ -5,6 +5,7 @@
 
 #include "platform/sdk/ad_network.h"
 #include "platform/sdk/sdk_registry.h"
+#include "platform/render.h"
 #include "platform/ui.h"
 
 namespace courier {
@@ -49,6 +50,12 @@ void Transcript::Present(platform::Engine& engine) {
         if (showing && !simulated->shows.empty()) what += " for \"" + simulated->shows.back().second + "\"";
         out_ << Stamp(engine) << what << (showing ? " on screen" : " closed") << "\n";
     }
+    // The sky the player looks up at: which images it blends between (day, sunset, night, rain).
+    const platform::Material& sky = platform::RenderSettings::skybox();
+    std::string first = sky.GetTexture("_Cubemap1"), second = sky.GetTexture("_Cubemap2");
+    std::string look = first.empty() || second.empty() || first == second ? first : first + " to " + second;
+    if (!look.empty() && look != sky_) out_ << Stamp(engine) << "sky: " << look << "\n";
+    sky_ = look;
     // Texts that disappeared are forgotten, so they print again when they come back.
     for (auto it = shown_.begin(); it != shown_.end();)
         it = seen.count(it->first) ? std::next(it) : shown_.erase(it);

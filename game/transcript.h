@@ -25,6 +25,7 @@ private:
     std::ostream& out_;
     std::map<std::string, std::string> shown_;
     bool adShowing_[2] = {false, false};  // primary and second network
+    std::string sky_;                      // the sky's two images as last printed
 };
 
 /// Path of an object from its root, names joined by '/'.

@@ -47,6 +47,7 @@ public:
     void PlayFemaleThanks() override;
     /// One-shot on the effects source at its volume times `volumeScale`; the caller gates it.
     void PlaySfx(const std::string& clip, float volumeScale) override;
+    platform::AudioSource* RainLoop() override { return rainSound.get(); }
     void PlayOneShotClip(const std::string& clip) { PlaySfx(clip, 1.0f); }
     void PlayUISound(const std::string& clip) { PlaySfx(clip, 1.0f); }
     void PlayButtonSound() { PlaySfx(buttonClickClip, 1.0f); }

@@ -200,7 +200,7 @@ public:
 
     // ---- day end ----
     /// Black fade 1 s, white fade 2 s, the new-day panel 2 s, then the new day and its level (real time).
-    void DayEndScene();
+    void DayEndScene() override;
     /// The go-home panel's plain payout: 120, and the panel closes.
     void GetOnly120Cash();
     void WatchAdToDoubleCash();

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +54,16 @@ struct Material {
     /// The main colour ("_Color"), read and set.
     Color color() const { return GetColor("_Color"); }
     void SetColor(Color c) { SetColor("_Color", c); }
+    /// The main texture ("_MainTex"), read and set.
+    std::string mainTexture() const { return GetTexture("_MainTex"); }
+    void SetMainTexture(std::string_view texture) { SetTexture("_MainTex", texture); }
+    /// Shader keywords switch optional passes ("_EMISSION").
+    std::set<std::string, std::less<>> keywords;
+    void EnableKeyword(std::string_view keyword) { keywords.emplace(keyword); }
+    void DisableKeyword(std::string_view keyword) {
+        if (auto it = keywords.find(keyword); it != keywords.end()) keywords.erase(it);
+    }
+    bool IsKeywordEnabled(std::string_view keyword) const { return keywords.find(keyword) != keywords.end(); }
 };
 
 /// Scene-wide lighting and sky of the current engine; each new engine starts with the start-up ones.
@@ -93,6 +105,28 @@ public:
     bool enabled = true;
     /// This renderer's own material.
     Material material;
+    /// A material asset shared with other renderers (the city's day and night look changes them all at
+    /// once); when set, it is drawn instead of `material`.
+    std::shared_ptr<Material> sharedMaterial;
+    /// What is drawn: the shared asset when there is one, else the own material.
+    const Material& drawnMaterial() const { return sharedMaterial ? *sharedMaterial : material; }
+};
+
+/// A particle effect (rain, sparks), as state: playing or not, and how many particles a second. Nothing
+/// is simulated; an effect on an inactive object shows nothing.
+class ParticleSystem : public Component {
+public:
+    /// Particles emitted per second while playing.
+    float emissionRate = 100;
+    /// Starts emitting.
+    void Play() { playing_ = true; }
+    /// Stops emitting.
+    void Stop() { playing_ = false; }
+    /// Emitting and on an active object.
+    bool isPlaying() const { return playing_ && gameObject() && gameObject()->activeInHierarchy(); }
+
+private:
+    bool playing_ = true;  // an effect plays from the moment its object is on
 };
 
 /// What a renderer draws for an object, in its local space, in a flat `color`: a box of `size`, or an

@@ -41,6 +41,7 @@ void ResetProgressionStatics() {
     CoinsGenerator::instance = nullptr;
     GameManager::instance = nullptr;
     GameManager::activeClockTime = false;
+    GameManager::timeOfDay = TimeOfDayGame::day;
     TutorialManager::instance = nullptr;
     DeliveryBoy::canPickItem = false;
     AdsIds::choice_type = 0;

@@ -7,6 +7,7 @@ packages=(
   libsqlite3-dev sqlite3
   nlohmann-json3-dev
   libbullet-dev
+  librecast-dev
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev
   python3

@@ -130,8 +130,9 @@ TEST_F(CountdownTimerTest, NoHapticWhenVibrationIsOff) {
 TEST_F(CountdownTimerTest, StartingAgainRestartsTheOneLoop) {
     BuildScene();
     timer->StartTimer();
-    const std::size_t routines = w.e().runningRoutineCount();
     w.Seconds(6.0f);
+    // Counted once the scene hub's staged start (4 s of real time) is over, so only the loop is left.
+    const std::size_t routines = w.e().runningRoutineCount();
     timer->StartTimer();
     EXPECT_EQ(w.e().runningRoutineCount(), routines);
     EXPECT_EQ(Text2(), "00:15");
