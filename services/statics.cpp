@@ -21,7 +21,7 @@ void ResetServicesStatics() {
     RewardedAdsController::RewardActionResult = nullptr;
     GoogleAdMobController::instance = nullptr;
     AnalyticsManager::instance = nullptr;
-    AppmetricaAnalytics::IsInitialized = false;
+    AppmetricaAnalytics::Reset();
     CheckInternet::instance = nullptr;
 }
 

@@ -21,8 +21,20 @@ AnalyticsRecord MakeRecord(std::string kind, std::string name,
     return record;
 }
 
+std::string_view FileAnalyticsSink::ServiceOf(std::string_view kind) {
+    if (kind == "design" || kind == "progression" || kind == "ad" || kind == "ga_design" || kind == "ga_ad" ||
+        kind == "ga_progression" || kind == "ga_init")
+        return "game_analytics";
+    if (kind == "app") return "app_analytics";
+    if (kind == "third" || kind == "third_config") return "third_analytics";
+    if (kind == "attribution") return "attribution";
+    if (kind == "ads_sdk_init") return "ads_sdk";
+    return kind;
+}
+
 std::string FileAnalyticsSink::ToJsonLine(const AnalyticsRecord& record) {
     nlohmann::ordered_json line;
+    line["service"] = std::string(ServiceOf(record.kind));
     line["kind"] = record.kind;
     line["name"] = record.name;
     line["time"] = record.time;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -36,8 +37,8 @@ public:
     void Record(const AnalyticsRecord&) override {}
 };
 
-/// Appends each event as one JSON line ({"kind":..,"name":..,"time":..,"frame":..[,"params":{..}]}) to a
-/// file, opening it for every line so nothing is lost on a crash. A write that fails is logged once per
+/// Appends each event as one JSON line ({"service":..,"kind":..,"name":..,"time":..,"frame":..
+/// [,"params":{..}]}) to a file, opening it for every line so nothing is lost on a crash. A write that fails is logged once per
 /// failure streak and the event dropped; the file is never truncated.
 class FileAnalyticsSink : public AnalyticsSink {
 public:
@@ -48,6 +49,9 @@ public:
     /// The JSON line (without the newline) written for `record`; text that is not valid UTF-8 is
     /// replaced, never thrown on.
     static std::string ToJsonLine(const AnalyticsRecord& record);
+    /// The service a record's channel belongs to: "game_analytics", "app_analytics", "third_analytics",
+    /// "attribution", "ads_sdk"; an unknown channel is its own service.
+    static std::string_view ServiceOf(std::string_view kind);
 
 private:
     std::filesystem::path file_;

@@ -51,6 +51,7 @@ std::optional<SdkSettings> SdkSettings::Parse(std::string_view json, std::string
         {"admobAppOpenId", &s.admobAppOpenId},
         {"adjustEventToken", &s.adjustEventToken},
         {"appMetricaApiKey", &s.appMetricaApiKey},
+        {"revenueCurrency", &s.revenueCurrency},
     };
     for (const auto& [key, out] : texts)
         if (!ReadString(j, key, *out, origin)) return std::nullopt;
@@ -74,6 +75,18 @@ std::optional<SdkSettings> SdkSettings::Parse(std::string_view json, std::string
             return std::nullopt;
         }
         s.simulatedAdSeconds = static_cast<float>(v);
+    }
+    if (auto it = j.find("simulatedRevenueMicros"); it != j.end()) {
+        // Ten units of currency per ad is far past any real impression: a typo, not a price.
+        if (!it->is_number_integer() || it->get<std::int64_t>() < 0 || it->get<std::int64_t>() > 10000000) {
+            Refuse(origin, "field \"simulatedRevenueMicros\" must be a whole number of micros from 0 to 10000000");
+            return std::nullopt;
+        }
+        s.simulatedRevenueMicros = it->get<std::int64_t>();
+    }
+    if (s.revenueCurrency.size() != 3) {
+        Refuse(origin, "field \"revenueCurrency\" must be a three-letter currency code");
+        return std::nullopt;
     }
     return s;
 }
@@ -151,8 +164,10 @@ void SdkRegistry::InstallFileBacked(const std::filesystem::path& saveFolder, Sdk
     services.analytics = std::make_unique<FileAnalyticsSink>(saveFolder / "events.jsonl");
     auto primary = std::make_unique<SimulatedAdNetwork>("AppLovin");
     primary->adSeconds = settings.simulatedAdSeconds;
+    primary->revenueMicros = settings.simulatedRevenueMicros;
     auto second = std::make_unique<SimulatedAdNetwork>("Admob");
     second->adSeconds = settings.simulatedAdSeconds;
+    second->revenueMicros = settings.simulatedRevenueMicros;
     services.primaryAds = std::move(primary);
     services.secondAds = std::move(second);
     services.toast = std::make_unique<LogToast>();

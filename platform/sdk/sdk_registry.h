@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -35,8 +36,13 @@ struct SdkSettings {
     // Attribution and the third analytics service.
     std::string adjustEventToken;
     std::string appMetricaApiKey;
+    /// The currency every revenue figure is reported in.
+    std::string revenueCurrency = "USD";
     // The desktop stand-in's ad length in real seconds.
     float simulatedAdSeconds = 2.0f;
+    /// What the desktop stand-in pays for each full-screen ad shown, in micros of the revenue currency
+    /// (0: no paid impressions).
+    std::int64_t simulatedRevenueMicros = 0;
 
     /// Parses the settings JSON; nothing, with `origin` and the field logged, when it is not an object or
     /// a field is of the wrong type or out of range: like any other scene data, malformed settings stop

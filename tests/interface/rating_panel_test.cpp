@@ -77,7 +77,9 @@ TEST_F(RatingPanelTest, EachRatingShowsItsStarsSavesAndReports) {
         EXPECT_FALSE(panel->hand->activeSelf());
         EXPECT_EQ(platform::PlayerPrefs::GetInt("RATEUSCONTER"), 1);
         const std::string s = std::to_string(c.stars);
-        EXPECT_EQ(sdk.analytics->Names("app"), Names{"RateUS_Count : " + s + " | GA_Value: 2"});
+        // The design event of the panel reaches the app-analytics service too, before the rating text.
+        EXPECT_EQ(sdk.analytics->Names("app"),
+                  (Names{"rateuspanel_opened", "RateUS_Count : " + s + " | GA_Value: 2"}));
         EXPECT_EQ(sdk.analytics->Names("ga_design"), Names{"Rating_" + s + "_Star"});
         EXPECT_EQ(Design(), Names{"rateuspanel_opened"});
         platform::Destroy(panel->gameObject());

@@ -25,7 +25,10 @@ TEST(AppmetricaPayloadTest, PathBecomesNestedObjects) {
         {{"Level_4", "pause_game"}, R"({"Level_4":"pause_game"})"},
         {{"only"}, R"("only")"},
         {{"Admob", "AppOpen", "", "Show"}, R"({"Admob":{"AppOpen":{"":"Show"}}})"},
-        {{"Max", "Rewarded", "a\"b", "Show"}, R"({"Max":{"Rewarded":{"a"b":"Show"}}})"},  // copied unescaped
+        // Item and placement names are scene data: a quote, a backslash or a slash stays inside its string.
+        {{"Max", "Rewarded", "a\"b", "Show"}, R"({"Max":{"Rewarded":{"a\"b":"Show"}}})"},
+        {{"Level_2", "bag_buy_Back\\Pack/2"}, R"({"Level_2":"bag_buy_Back\\Pack/2"})"},
+        {{"Extras", "tab\there"}, R"({"Extras":"tab\there"})"},
         {{}, ""},
     };
     for (const auto& c : cases) EXPECT_EQ(AppmetricaAnalytics::BuildPayload(c.path), c.payload);
@@ -39,16 +42,22 @@ TEST_F(AnalyticsManagerTest, StartSendsGameOpenAndWakesTheThirdServiceAfterThree
     world.Step();
     EXPECT_EQ(Names("design"), (std::vector<std::string>{"_gameopen"}));
 
-    AnalyticsManager::AppMetricaExtraEvent({"AB_Tests", "k", "v"});
+    AnalyticsManager::AppMetricaExtraEvent({"AB_Tests", "k", "early"});
     world.Seconds(3.4f);
-    AnalyticsManager::AppMetricaExtraEvent({"AB_Tests", "k", "v"});
-    EXPECT_TRUE(sdk.analytics->OfKind("third").empty()) << "reports before activation are lost";
+    AnalyticsManager::AppMetricaExtraEvent({"AB_Tests", "k", "later"});
+    EXPECT_TRUE(sdk.analytics->OfKind("third").empty()) << "nothing reaches the service before it is up";
+    EXPECT_EQ(AppmetricaAnalytics::waitingReports(), 3u);
     world.Seconds(0.2f);
-    AnalyticsManager::AppMetricaExtraEvent({"AB_Tests", "k", "v"});
-    auto third = sdk.analytics->OfKind("third");
-    ASSERT_EQ(third.size(), 1u);
-    EXPECT_EQ(third[0].name, "Extras");
-    EXPECT_EQ(third[0].params.at(0).second, R"({"AB_Tests":{"k":"v"}})");
+    AnalyticsManager::AppMetricaExtraEvent({"AB_Tests", "k", "after"});
+    // What was reported in the first seconds waited and went out, in order, at the activation.
+    std::vector<std::string> payloads;
+    for (const auto& r : sdk.analytics->OfKind("third")) {
+        EXPECT_EQ(r.name, "Extras");
+        payloads.push_back(r.params.at(0).second);
+    }
+    EXPECT_EQ(payloads, (std::vector<std::string>{R"({"Level_1":"_gameopen"})", R"({"AB_Tests":{"k":"early"}})",
+                                                  R"({"AB_Tests":{"k":"later"}})", R"({"AB_Tests":{"k":"after"}})"}));
+    EXPECT_EQ(AppmetricaAnalytics::waitingReports(), 0u);
 }
 
 TEST_F(AnalyticsManagerTest, ActivationWaitsOnGameTime) {
@@ -92,7 +101,10 @@ TEST_F(AnalyticsManagerTest, DesignAndProgressionEventsAppendJsonLinesToTheSaveF
 
     std::ifstream in(dir / "events.jsonl");
     std::vector<nlohmann::json> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+    for (std::string line; std::getline(in, line);) {
+        nlohmann::json j = nlohmann::json::parse(line);
+        if (j["kind"] == "design" || j["kind"] == "progression") lines.push_back(j);
+    }
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0]["name"], "_gameopen");
     EXPECT_EQ(lines[1]["kind"], "design");

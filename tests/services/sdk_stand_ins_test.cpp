@@ -260,9 +260,11 @@ TEST_F(EventsFileTest, AppendsAndKeepsEarlierLines) {
     EXPECT_DOUBLE_EQ(a["time"].get<double>(), 1.5);
     EXPECT_EQ(a["frame"], 7);
     EXPECT_FALSE(a.contains("params"));
+    EXPECT_EQ(a["service"], "game_analytics");
     auto b = nlohmann::ordered_json::parse(lines[2]);
     ASSERT_TRUE(b.contains("params"));
     EXPECT_EQ(b["params"].begin().key(), "order") << "parameters must keep their order";
+    EXPECT_EQ(b["service"], "attribution");
 }
 
 TEST_F(EventsFileTest, InvalidUtf8StillGivesAValidLine) {
