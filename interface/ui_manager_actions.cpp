@@ -370,6 +370,7 @@ void UiManager::AddStaminaOnCash() {
     if (SimpleCycleStamina::Instance) SimpleCycleStamina::Instance->AddStamina(kRefillAmount);
     HideLowFuelPanel();
     HideOutOffStaminaDial();
+    AdjustTrackingManager::stamina_buy_count += 1;
 }
 
 void UiManager::AddFuelOnVideo() {

@@ -155,8 +155,8 @@ void AdjustTrackingManager::LevelFinished(int TaskNumber, int day) {
 
 void AdjustTrackingManager::AdImpressionAdomb(const platform::sdk::AdRevenue& admobAd,
                                               std::string_view format, std::string_view adUnit) {
-    // Single precision on purpose: the reported text must match what the service has always received.
-    const float value = static_cast<float>(admobAd.valueMicros) / 1000000.0f;
+    // Double precision: a float keeps seven digits, so 1234567 micros would arrive as 1.2345670461654663.
+    const double value = static_cast<double>(admobAd.valueMicros) / 1e6;
     AdImpressionParams p;
     p.order = order;
     p.AB_test = AB_test;
@@ -166,7 +166,7 @@ void AdjustTrackingManager::AdImpressionAdomb(const platform::sdk::AdRevenue& ad
     p.ad_unit_name = std::string(adUnit);
     p.ad_format = std::string(format);
     p.ad_placement = Ad_placement;
-    p.ad_revenue = platform::ToText(static_cast<double>(value));
+    p.ad_revenue = platform::ToText(value);
     p.currency = admobAd.currencyCode;
     TrackEvent(AdjustEventType::ad_impression, p);
     Ad_placement.clear();
@@ -184,7 +184,8 @@ void AdjustTrackingManager::AdImpressionAppLovin(const platform::sdk::AdRevenue&
     p.ad_format = std::string(AdFormat);
     p.ad_placement = Ad_placement;
     p.ad_revenue = platform::ToText(static_cast<double>(impressionData.valueMicros) / 1e6);
-    p.currency = "USD";
+    const std::string& currency = platform::sdk::SdkRegistry::settings().revenueCurrency;
+    p.currency = currency.empty() ? std::string("USD") : currency;
     TrackEvent(AdjustEventType::ad_impression, p);
 }
 

@@ -488,6 +488,8 @@ TEST_P(HudRefillTest, CashRefillPaysTenOrOpensTheNoCashDialog) {
     EXPECT_EQ(On(dialog), !c.pays);
     EXPECT_EQ(On(hub->LowFuelPanel), !c.pays);
     EXPECT_EQ(AdjustTrackingManager::fuel_buy_count, c.pays && c.fuelRefill ? 1 : 0);
+    EXPECT_EQ(AdjustTrackingManager::stamina_buy_count, c.pays && !c.fuelRefill ? 1 : 0)
+        << "a paid stamina refill is counted for the order's finish record";
     EXPECT_EQ(world->SavedInt("PlayerMoney", -1), c.pays ? c.money - 10 : c.money);
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
+#include <utility>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -141,9 +143,32 @@ TEST_F(AttributionTest, ImpressionTakesThePlacementOnce) {
     EXPECT_EQ(first["ad_platform"], "Admob");
     EXPECT_EQ(first["ad_source"], "Simple Admob");
     EXPECT_EQ(first["currency"], "EUR");
-    // 1234 micros in single precision, written as the double of that float.
-    EXPECT_EQ(first["ad_revenue"], platform::ToText(static_cast<double>(1234.0f / 1000000.0f)));
+    EXPECT_EQ(first["ad_revenue"], "0.001234");
     EXPECT_EQ(Params(events[1])["ad_placement"], "");
+}
+
+TEST_F(AttributionTest, ImpressionRevenueKeepsEveryDigitOfTheMicros) {
+    // Single precision turned these into 1.2345670461654663, 16.777216 and 0.10000000149011612.
+    const std::pair<std::int64_t, const char*> cases[] = {
+        {1234567, "1.234567"}, {16777217, "16.777217"}, {100000, "0.1"}, {0, "0"}};
+    for (const auto& [micros, text] : cases) {
+        platform::sdk::AdRevenue paid;
+        paid.valueMicros = micros;
+        AdjustTrackingManager::AdImpressionAdomb(paid, "Banner", "unit-1");
+        EXPECT_EQ(Params(Events().back())["ad_revenue"], text) << micros;
+    }
+}
+
+TEST_F(AttributionTest, PrimaryImpressionCurrencyIsTheConfiguredOne) {
+    auto settings = TestSettings();
+    settings.revenueCurrency = "EUR";
+    sdk = platform::sdk::SdkRegistry::InstallRecording(settings);
+    platform::sdk::AdRevenue paid;
+    paid.valueMicros = 5000;
+    paid.networkName = "AppLovin";
+    AdjustTrackingManager::AdImpressionAppLovin(paid, "INTER");
+    EXPECT_EQ(Params(Events().back())["currency"], "EUR");
+    EXPECT_EQ(Params(Events().back())["ad_revenue"], "0.005");
 }
 
 TEST_F(AttributionTest, UnknownKindThrowsAndSendsNothing) {
