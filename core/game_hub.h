@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/event.h"
 #include "platform/object.h"
 
 namespace platform {
@@ -7,6 +8,11 @@ class MinimapRoute;  // platform/minimap.h
 }  // namespace platform
 
 namespace courier {
+
+class OrderData;  // progression/order_data.h
+
+/// The first-run hints the delivery bag switches.
+enum class BagHint { VehicleBagArrow, PutItemInBag, DropItemInBag };
 
 /// The gameplay hub's state that the vehicles and the route line read from below the order code: the
 /// headlight switch and the minimap route. The game manager (progression) is the one implementation and
@@ -19,6 +25,16 @@ public:
     platform::Ref<platform::MinimapRoute> routes;  // destination = current navigation target
     /// True while the player has an order under way (the route line shows only then).
     virtual bool OrderActive() const { return false; }
+
+    // ---- what the delivery bag asks of the order code above it ----
+    /// The pickup kind of the current order (the values of `PickupType`), or -1 without one.
+    virtual int CurrentPickupType() const { return -1; }
+    /// The order desk's failure event, or null while the scene has no order desk.
+    virtual platform::Event<OrderData*>* OrderFailedEvent() { return nullptr; }
+    /// Switches the bag's outline highlight, when the scene has one.
+    virtual void SetBagOutline(bool on) {}
+    /// Shows or hides one of the tutorial's bag hints, when the scene has them.
+    virtual void SetBagHint(BagHint hint, bool on) {}
 };
 
 }  // namespace courier

@@ -58,6 +58,14 @@ public:
     virtual void ShowDropHandCustomer() = 0;
     virtual void HideDropHandCustomer() = 0;
     virtual void PlayDrophandCustomerAnim() = 0;
+    virtual void ShowDropOffHand() = 0;
+    virtual void HideDropOffHand() = 0;
+    virtual void PlayDrophandAnim() = 0;
+    virtual void HidePickhandOutline() = 0;
+    virtual void HideEnterExitBtn() = 0;
+    virtual void HideEnterVehicleOutline() = 0;
+    virtual void ActiveOrHideVehicleButtons(bool on) = 0;
+    virtual void ActiveGetOutVehicleAnim(bool on) = 0;
     /// Shows the toast of `type` and hides it 1000 ms of real time later.
     virtual void ShowToast(ToastType type) = 0;
     /// The first raise of the phone on the first run: the offer timer starts, then the tutorial moves on.

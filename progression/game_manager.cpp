@@ -8,6 +8,7 @@
 #include "progression/day_cycle_system.h"
 #include "progression/level_sequence_manager.h"
 #include "progression/order_manager.h"
+#include "progression/tutorial_manager.h"
 
 namespace courier {
 
@@ -130,6 +131,33 @@ void RainScript::Update() {
     if (!hub || !hub->_Player) return;
     const platform::Vec3 p = hub->_Player->transform().position();
     transform().SetPosition({p.x, kHeight, p.z});
+}
+
+int GameManager::CurrentPickupType() const {
+    if (!OrderManager::instance || !OrderManager::instance->currentOrderData) return -1;
+    return static_cast<int>(OrderManager::instance->currentOrderData->_pickupType);
+}
+
+platform::Event<OrderData*>* GameManager::OrderFailedEvent() {
+    return OrderManager::instance ? &OrderManager::instance->OnOrderFailed : nullptr;
+}
+
+void GameManager::SetBagOutline(bool on) {
+    if (_vehicleBagOutline) _vehicleBagOutline->SetEnabled(on);
+}
+
+void GameManager::SetBagHint(BagHint hint, bool on) {
+    switch (hint) {
+        case BagHint::VehicleBagArrow:
+            TutorialManager::SetHint(&TutorialManager::VehicleBagArrow, on);
+            break;
+        case BagHint::PutItemInBag:
+            TutorialManager::SetHint(&TutorialManager::PutItemInBag, on);
+            break;
+        case BagHint::DropItemInBag:
+            TutorialManager::SetHint(&TutorialManager::DropItemInBag, on);
+            break;
+    }
 }
 
 }  // namespace courier

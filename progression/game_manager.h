@@ -71,6 +71,11 @@ public:
 
     /// A new day at once: the clock's new day, the current level built again, the route reset.
     void ActiveHomePoint();
+
+    int CurrentPickupType() const override;
+    platform::Event<OrderData*>* OrderFailedEvent() override;
+    void SetBagOutline(bool on) override;
+    void SetBagHint(BagHint hint, bool on) override;
     /// The minimap route's destination back to the on-foot player.
     void ResetTarget();
     void ConvertToDay();
