@@ -1,12 +1,12 @@
 #include "services/google_admob_controller.h"
 
-#include <exception>
-
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/prefs.h"
 #include "platform/sdk/sdk_registry.h"
 #include "services/adjust_tracking_manager.h"
 #include "services/analytics_manager.h"
+#include "services/app_open_ads.h"
 #include "services/max_ads_manager.h"
 #include "services/remote_config.h"
 #include "services/rewarded_ads_controller.h"
@@ -19,6 +19,9 @@ using platform::sdk::SdkRegistry;
 namespace {
 bool Online() {
     return SdkRegistry::reachability() != platform::sdk::Reachability::NotReachable;
+}
+bool AdsRemoved() {
+    return platform::PlayerPrefs::GetInt("RemoveAdsPurchased", 0) == 1;
 }
 void ResetPrimaryClock() {
     if (MaxAdsManager* primary = MaxAdsManager::Insatance.get()) primary->Interstitial_TimeCount = 0.0f;
@@ -46,52 +49,95 @@ void GoogleAdMobController::InitializeSdk() {
     // Every copy would hear the shared SDK; only the current holder acts, so nothing happens twice.
     auto mine = [this] { return instance.get() == this; };
     ads.onInitialized.Add(this, [this, mine] {
-        if (!mine()) return;
-        RequestAndLoadInterstitialAd();
-        RequestAndLoadRewardedAd();
-        RequestBannerAd();
+        if (mine()) OnSdkInitialized();
+    });
+    ads.onDisplayed.Add(this, [mine](AdFormat f) {
+        if (mine() && f == AdFormat::AppOpen) AppOpenAdManager::Instance().OnOpened();
     });
     ads.onHidden.Add(this, [this, mine](AdFormat f) {
         if (!mine()) return;
-        if (f == AdFormat::Interstitial) {
-            MaxAdsManager::IsInterPresent = false;
-            RequestAndLoadInterstitialAd();
-        } else if (f == AdFormat::Rewarded) {
-            MaxAdsManager::IsInterPresent = false;
-            RequestAndLoadRewardedAd();
+        if (f == AdFormat::AppOpen) {
+            AppOpenAdManager::Instance().OnClosed();
+            return;
         }
+        if (!show_.Close(f)) {
+            platform::Debug::LogWarning("Admob close of an ad already given up; ignored");
+            return;
+        }
+        AfterClose(f);
     });
     ads.onDisplayFailed.Add(this, [this, mine](AdFormat f, std::string) {
         if (!mine()) return;
-        if (f == AdFormat::Interstitial) {
-            MaxAdsManager::IsInterPresent = false;
-            RequestAndLoadInterstitialAd();
-        } else if (f == AdFormat::Rewarded) {
-            MaxAdsManager::IsInterPresent = false;
-            RequestAndLoadRewardedAd();
+        if (f == AdFormat::AppOpen) {
+            AppOpenAdManager::Instance().OnFailedToPresent();
+            return;
         }
+        if (show_.Close(f)) AfterClose(f);
     });
     ads.onRewardReceived.Add(this, [this, mine](AdFormat f) {
-        if (mine() && f == AdFormat::Rewarded) giveReward = true;
+        if (!mine() || f != AdFormat::Rewarded || rewardShow_ == 0) return;
+        giveReward = true;
+        rewardFor_ = rewardShow_;
     });
-    ads.onLoaded.Add(this, [this, mine](AdFormat f) {
-        if (mine() && f == AdFormat::Banner) platform::Debug::Log("Admob banner loaded");
+    ads.onLoaded.Add(this, [mine](AdFormat f) {
+        if (!mine()) return;
+        if (f == AdFormat::Banner) platform::Debug::Log("Admob banner loaded");
+        if (f == AdFormat::AppOpen) AppOpenAdManager::Instance().OnLoadAnswered(true);
     });
-    ads.onLoadFailed.Add(this, [this, mine](AdFormat f, std::string error) {
-        if (mine() && f == AdFormat::Banner) platform::Debug::Log("Admob banner failed to load: " + error);
+    ads.onLoadFailed.Add(this, [mine](AdFormat f, std::string error) {
+        if (!mine()) return;
+        if (f == AdFormat::Banner) platform::Debug::Log("Admob banner failed to load: " + error);
+        if (f == AdFormat::AppOpen) AppOpenAdManager::Instance().OnLoadAnswered(false);
+    });
+    ads.onRevenuePaid.Add(this, [this, mine](const platform::sdk::AdRevenue& paid) {
+        if (!mine()) return;
+        platform::sdk::AdRevenue report = paid;
+        switch (paid.format) {
+            case AdFormat::Banner:
+                report.unitId = bannerID;
+                break;
+            case AdFormat::Interstitial:
+                report.unitId = interstitialID;
+                break;
+            case AdFormat::Rewarded:
+                report.unitId = rewardAdUnitId;
+                break;
+            case AdFormat::AppOpen:
+                report.unitId = AppOpenAdManager::Instance().adUnitId;
+                break;
+            case AdFormat::MRec:
+                break;
+        }
+        OnPaidImpression.Invoke(report);
     });
     ads.Initialize();
 }
 
+void GoogleAdMobController::OnSdkInitialized() {
+    RequestAndLoadInterstitialAd();
+    RequestAndLoadRewardedAd();
+    RequestBannerAd();
+    if (AppOpenAdLauncher::Instance) AppOpenAdLauncher::Instance->LoadAppOpen();
+}
+
+void GoogleAdMobController::AfterClose(AdFormat format) {
+    MaxAdsManager::IsInterPresent = false;
+    if (format == AdFormat::Interstitial) {
+        RequestAndLoadInterstitialAd();
+    } else if (format == AdFormat::Rewarded) {
+        RewardedAdsController::ShowClosed(rewardShow_);
+        RequestAndLoadRewardedAd();
+    }
+}
+
 void GoogleAdMobController::Update() {
-    if (!giveReward) return;
-    giveReward = false;
-    try {
-        RewardedAdsController::RewardedCompleteEvent("Admob");
-    } catch (const std::exception& e) {
-        platform::Log::Error(std::string("rewarded delivery failed: ") + e.what());
-    } catch (...) {
-        platform::Log::Error("rewarded delivery failed");
+    if (giveReward) {
+        giveReward = false;
+        RewardedAdsController::DeliverReward("Admob", rewardFor_);
+    }
+    if (auto overdue = show_.TakeOverdue()) {
+        platform::Debug::LogWarning("Admob full-screen ad never closed; treated as closed");
+        AfterClose(*overdue);
     }
 }
 
@@ -104,6 +150,8 @@ void GoogleAdMobController::RequestAndLoadRewardedAd() {
 }
 
 void GoogleAdMobController::RequestBannerAd() {
+    // A player who bought the removal of ads sees no banner of either network.
+    if (AdsRemoved()) return;
     auto& ads = SdkRegistry::secondAds();
     if (bannerExists_) ads.DestroyView(AdFormat::Banner);
     ads.Load(AdFormat::Banner, bannerID);
@@ -120,6 +168,24 @@ void GoogleAdMobController::DestroyBannerAd() {
     bannerShown = false;
 }
 
+void GoogleAdMobController::ShowBanner() {
+    if (!bannerExists_ || AdsRemoved()) return;
+    SdkRegistry::secondAds().ShowView(AdFormat::Banner);
+    bannerShown = true;
+}
+
+void GoogleAdMobController::HideBanner() {
+    if (!bannerExists_) return;
+    platform::Debug::Log("Hiding Admob banner");
+    SdkRegistry::secondAds().HideView(AdFormat::Banner);
+    bannerShown = false;
+}
+
+void GoogleAdMobController::DestroyInterstitialAd() {
+    // The stand-in keeps no interstitial object apart from its ready state: a new load replaces it.
+    platform::Debug::Log("Admob interstitial destroyed");
+}
+
 bool GoogleAdMobController::isRewardedAdLoaded() const {
     return SdkRegistry::secondAds().IsReady(AdFormat::Rewarded);
 }
@@ -128,11 +194,19 @@ bool GoogleAdMobController::isInterstitialAdLoaded() const {
     return SdkRegistry::secondAds().IsReady(AdFormat::Interstitial);
 }
 
+void GoogleAdMobController::OpenAdInspector() {
+    platform::Debug::Log("the ad inspector is not part of the desktop build");
+}
+
 void GoogleAdMobController::ShowInterstitialAd(const std::string& placement) {
+    // Checked here as well as at the primary network: a removed-ads player gets no interstitial by any
+    // path, the direct and on-demand requests included.
+    if (AdsRemoved()) return;
     if (!GARemoteconfig::inter_Ads_Status) return;
     auto& ads = SdkRegistry::secondAds();
     if (ads.IsReady(AdFormat::Interstitial)) {
         MaxAdsManager::IsInterPresent = true;
+        show_.Open(AdFormat::Interstitial);
         ads.Show(AdFormat::Interstitial, placement);
         ++AdjustTrackingManager::interCount;
         ResetPrimaryClock();
@@ -159,6 +233,8 @@ platform::Routine GoogleAdMobController::ShowRewardAdAsync(std::string placement
         MaxAdsManager::ad_placement_name_rwd = placement;
         AdjustTrackingManager::Ad_placement = placement;
         MaxAdsManager::IsInterPresent = true;
+        show_.Open(AdFormat::Rewarded);
+        rewardShow_ = RewardedAdsController::BindShow("Admob");
         ads.Show(AdFormat::Rewarded, placement);
         AnalyticsManager::SendAdEvent("Admob", "Rewarded", "Show", placement);
     } else {
@@ -166,6 +242,11 @@ platform::Routine GoogleAdMobController::ShowRewardAdAsync(std::string placement
     }
     co_await platform::Delay{250};
     isShowAd = true;
+}
+
+void GoogleAdMobController::ResetStatics() {
+    instance = nullptr;
+    OnPaidImpression.Clear();
 }
 
 }  // namespace courier

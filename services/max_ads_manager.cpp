@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -53,8 +52,12 @@ void MaxAdsManager::Start() {
     ads.onDisplayFailed.Add(this, [this](AdFormat f, std::string) { OnDisplayFailed(f); });
     ads.onHidden.Add(this, [this](AdFormat f) { OnHidden(f); });
     ads.onRewardReceived.Add(this, [this](AdFormat f) {
-        if (f == AdFormat::Rewarded) giveReward = true;
+        // Tied to the show it came for; a repeat of it is dropped by the rewarded entry.
+        if (f != AdFormat::Rewarded || rewardShow_ == 0) return;
+        giveReward = true;
+        rewardFor_ = rewardShow_;
     });
+    ads.onRevenuePaid.Add(this, [](const platform::sdk::AdRevenue& paid) { OnPaidImpression.Invoke(paid); });
     ads.Initialize();
 }
 
@@ -128,16 +131,14 @@ void MaxAdsManager::OnLoadFailed(AdFormat format, const std::string& error) {
     switch (format) {
         case AdFormat::Interstitial: {
             ++interstitialRetryAttempt;
-            // Doubling without a limit; past 2^30 s (decades) the exponent stops growing so the delay
-            // stays a finite number.
-            const float delay = std::ldexp(1.0f, std::min(interstitialRetryAttempt, 30));
+            const float delay = std::ldexp(1.0f, std::min(kMaxRetryExponent, interstitialRetryAttempt));
             Invoke("LoadInterstitial", delay, [this] { LoadInterstitial(); });
             break;
         }
         case AdFormat::Rewarded: {
             IsRewardedLoaded = false;
             ++rewardedRetryAttempt;
-            const float delay = std::ldexp(1.0f, std::min(6, rewardedRetryAttempt));
+            const float delay = std::ldexp(1.0f, std::min(kMaxRetryExponent, rewardedRetryAttempt));
             Invoke("LoadRewardedAd", delay, [this] { LoadRewardedAd(); });
             break;
         }
@@ -158,16 +159,25 @@ void MaxAdsManager::OnDisplayed(AdFormat format) {
 }
 
 void MaxAdsManager::OnDisplayFailed(AdFormat format) {
+    if (!show_.Close(format)) return;  // not ours, or given up already
+    IsInterPresent = false;
     if (format == AdFormat::Interstitial) {
-        IsInterPresent = false;
         LoadInterstitial();
     } else if (format == AdFormat::Rewarded) {
-        IsInterPresent = false;
+        RewardedAdsController::ShowClosed(rewardShow_);
         LoadRewardedAd();
     }
 }
 
 void MaxAdsManager::OnHidden(AdFormat format) {
+    if (!show_.Close(format)) {
+        platform::Debug::LogWarning("Max close of an ad already given up; ignored");
+        return;
+    }
+    AfterClose(format);
+}
+
+void MaxAdsManager::AfterClose(AdFormat format) {
     if (format == AdFormat::Interstitial) {
         platform::Time::SetTimeScale(1.0f);
         IsInterPresent = false;
@@ -177,6 +187,7 @@ void MaxAdsManager::OnHidden(AdFormat format) {
     } else if (format == AdFormat::Rewarded) {
         IsInterPresent = false;
         platform::Time::SetTimeScale(1.0f);
+        RewardedAdsController::ShowClosed(rewardShow_);
         LoadRewardedAd();
         RestartMusic.Invoke();
     }
@@ -186,14 +197,11 @@ void MaxAdsManager::Update() {
     if (!AdsRemoved()) Interstitial_TimeCount += platform::Time::deltaTime();
     if (giveReward) {
         giveReward = false;
-        // The reward's own failure is reported by the rewarded entry; the frame loop must go on.
-        try {
-            RewardedAdsController::RewardedCompleteEvent("Max");
-        } catch (const std::exception& e) {
-            platform::Log::Error(std::string("rewarded delivery failed: ") + e.what());
-        } catch (...) {
-            platform::Log::Error("rewarded delivery failed");
-        }
+        RewardedAdsController::DeliverReward("Max", rewardFor_);
+    }
+    if (auto overdue = show_.TakeOverdue()) {
+        platform::Debug::LogWarning("Max full-screen ad never closed; treated as closed");
+        AfterClose(*overdue);
     }
 }
 
@@ -233,6 +241,7 @@ void MaxAdsManager::RequestInterstitial(const std::string& placement, Gate gate)
         IsInterPresent = true;
         ++AdjustTrackingManager::interCount;
         platform::Debug::Log("Interstitial show");
+        show_.Open(AdFormat::Interstitial);
         ads.Show(AdFormat::Interstitial, placement);
         AnalyticsManager::SendAdEvent("Max", "Interstitial", "Show", placement);
         AnalyticsManager::GameAnalyticsAdEvent(GAAdAction::Show, GAAdType::Interstitial, "Max", placement);
@@ -270,6 +279,8 @@ platform::Routine MaxAdsManager::ShowRewardedAdAsync(std::string placement) {
         IsInterPresent = true;
         Interstitial_TimeCount = 0.0f;
         IsRewardedLoaded = false;
+        show_.Open(AdFormat::Rewarded);
+        rewardShow_ = RewardedAdsController::BindShow("Max");
         ads.Show(AdFormat::Rewarded, placement);
         ad_placement_name_rwd = placement;
         AdjustTrackingManager::Ad_placement = placement;
@@ -290,6 +301,10 @@ void MaxAdsManager::ShowMaxBanner() {
 
 void MaxAdsManager::HideBanner() {
     SdkRegistry::primaryAds().HideView(AdFormat::Banner);
+    // Hiding as the ads are removed (the last day's gift): the second network's banner goes too, or it
+    // would stay up for the rest of the run.
+    if (AdsRemoved())
+        if (GoogleAdMobController* second = GoogleAdMobController::instance.get()) second->DestroyBannerAd();
 }
 
 void MaxAdsManager::ShowMREC() {
@@ -324,6 +339,7 @@ void MaxAdsManager::ResetStatics() {
     ad_placement_name_rwd.clear();
     isHighEndDevice = false;
     RestartMusic.Clear();
+    OnPaidImpression.Clear();
 }
 
 }  // namespace courier

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,7 @@
 #include "platform/ref.h"
 #include "platform/routine.h"
 #include "platform/sdk/ad_network.h"
+#include "services/full_screen_show.h"
 
 namespace courier {
 
@@ -47,6 +49,12 @@ public:
     /// Raised when a full-screen ad closes so the sound manager, if any, restarts the music. The sound
     /// manager subscribes with itself as owner.
     static inline platform::Event<> RestartMusic;
+    /// Every paid impression of this network (interstitial, rewarded, banner, medium rectangle), as the
+    /// SDK reports it, for the ad-revenue reports. Listeners subscribe with themselves as owner.
+    static inline platform::Event<const platform::sdk::AdRevenue&> OnPaidImpression;
+    /// Load retries wait 2^n seconds for the n-th failure in a row, n capped here (64 s): an ad that
+    /// failed for a while must come back within a minute once the network has fill again.
+    static constexpr int kMaxRetryExponent = 6;
 
     /// Built-in value of the medium rectangle's unit: nothing loads until a real unit is configured.
     static constexpr std::string_view kMRecPlaceholder = "ENTER_MREC_AD_UNIT_ID_HERE";
@@ -112,7 +120,12 @@ private:
     void OnDisplayed(platform::sdk::AdFormat format);
     void OnDisplayFailed(platform::sdk::AdFormat format);
     void OnHidden(platform::sdk::AdFormat format);
+    void AfterClose(platform::sdk::AdFormat format);
     static bool AdsRemoved();
+
+    FullScreenShow show_;
+    std::uint64_t rewardShow_ = 0;  // the rewarded show last started here, for its reward
+    std::uint64_t rewardFor_ = 0;   // the show whose reward `giveReward` carries
 };
 
 }  // namespace courier

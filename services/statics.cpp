@@ -3,6 +3,7 @@
 #include "core/statics.h"
 #include "services/adjust_tracking_manager.h"
 #include "services/analytics_manager.h"
+#include "services/app_open_ads.h"
 #include "services/check_internet.h"
 #include "services/google_admob_controller.h"
 #include "services/max_ads_manager.h"
@@ -17,9 +18,10 @@ void ResetServicesStatics() {
     firebasecall::ResetDefaults();
     AdjustTrackingManager::ResetAll();
     MaxAdsManager::ResetStatics();
-    RewardedAdsController::Instance = nullptr;
-    RewardedAdsController::RewardActionResult = nullptr;
-    GoogleAdMobController::instance = nullptr;
+    RewardedAdsController::ResetStatics();
+    GoogleAdMobController::ResetStatics();
+    AppOpenAdManager::ResetStatics();
+    AppOpenAdLauncher::Instance = nullptr;
     AnalyticsManager::instance = nullptr;
     AppmetricaAnalytics::Reset();
     CheckInternet::instance = nullptr;

@@ -94,6 +94,8 @@ public:
     void FailDisplay(std::string error = "Display failed");
     /// Makes an ad of `format` ready at once, as if a load had finished (no onLoaded event).
     void MakeReady(AdFormat format) { ready_[Index(format)] = true; }
+    /// Drops a loaded ad of `format` without telling the game, as an SDK does when an ad expires.
+    void Expire(AdFormat format) { ready_[Index(format)] = false; }
 
     // ---- what the game asked (tests read) ----
     int initializeCalls = 0;

@@ -199,6 +199,17 @@ TEST_F(MaxAdsTest, LoadRetriesBackOffOnGameTime) {
         << "the seventh rewarded failure waits 64 s";
 }
 
+// Interstitial retries double up to a minute and stay there: a long dry spell must not push the next
+// try hours away.
+TEST_F(MaxAdsTest, InterstitialRetriesStopGrowingAtSixtyFourSeconds) {
+    sdk.primaryAds->failLoads[kInter] = -1;
+    world.Frames(2);
+    auto times = LoadTimes(world, *sdk.primaryAds, kInter, 2 + 4 + 8 + 16 + 32 + 64 * 3 + 1);
+    ASSERT_EQ(times.size(), 8u);
+    for (std::size_t i = 5; i < times.size(); ++i)
+        EXPECT_NEAR(times[i] - times[i - 1], 64.0f, 0.11f) << "retry " << i + 1;
+}
+
 TEST_F(MaxAdsTest, RetriesDoNotAdvanceWhilePaused) {
     sdk.primaryAds->failLoads[kInter] = 1;
     world.Frames(4);
@@ -211,23 +222,69 @@ TEST_F(MaxAdsTest, RetriesDoNotAdvanceWhilePaused) {
     EXPECT_EQ(sdk.primaryAds->loadCalls[kInter], 2);
 }
 
-TEST_F(MaxAdsTest, AdsRemovedStopsBannerAndInterstitialLoads) {
+// A player who bought the removal of ads sees none: no interstitial by any request of either network,
+// no banner of either network, whichever came first.
+TEST_F(MaxAdsTest, AdsRemovedMeansNoBannerOrInterstitialFromEitherNetwork) {
     auto* admob = Spawn<GoogleAdMobController>("Admob");
     PlayerPrefs::SetInt("RemoveAdsPurchased", 1);
-    world.Seconds(6.0f);  // both SDKs up: the second network shows its banner whatever the flag
+    world.Seconds(6.0f);  // both SDKs up
     EXPECT_EQ(sdk.primaryAds->loadCalls[kInter], 0);
-    EXPECT_TRUE(sdk.secondAds->IsViewVisible(AdFormat::Banner));
+    EXPECT_FALSE(sdk.secondAds->IsViewVisible(AdFormat::Banner)) << "no second banner at start-up";
     max->ShowMaxBanner();
     EXPECT_FALSE(sdk.primaryAds->IsViewVisible(AdFormat::Banner));
-    EXPECT_TRUE(sdk.secondAds->IsViewVisible(AdFormat::Banner)) << "the second banner stays for the run";
+    sdk.secondAds->MakeReady(AdFormat::Interstitial);
+    sdk.primaryAds->MakeReady(AdFormat::Interstitial);
+    max->ShowInterstitialAdDirect("store_back");
+    max->ShowInterstitialAdOnDemand("order_delivered");
+    admob->ShowInterstitialAd("restart_game");
+    EXPECT_TRUE(sdk.primaryAds->shows.empty());
+    EXPECT_TRUE(sdk.secondAds->shows.empty());
+    EXPECT_FALSE(MaxAdsManager::IsInterPresent);
 
     PlayerPrefs::SetInt("RemoveAdsPurchased", 0);
     max->ShowMaxBanner();
     EXPECT_TRUE(sdk.primaryAds->IsViewVisible(AdFormat::Banner));
-    EXPECT_FALSE(sdk.secondAds->IsViewVisible(AdFormat::Banner));
     max->HideBanner();
     EXPECT_FALSE(sdk.primaryAds->IsViewVisible(AdFormat::Banner));
-    (void)admob;
+}
+
+// Ads removed during the run (the last day's gift hides the banner as it sets the flag): the second
+// network's banner, up since start-up, goes too.
+TEST_F(MaxAdsTest, RemovingAdsMidRunTakesTheSecondBannerDown) {
+    Spawn<GoogleAdMobController>("Admob");
+    world.Seconds(6.0f);
+    ASSERT_TRUE(sdk.secondAds->IsViewVisible(AdFormat::Banner));
+    max->HideBanner();  // the intro video: ads still on, the second banner stays
+    EXPECT_TRUE(sdk.secondAds->IsViewVisible(AdFormat::Banner));
+    PlayerPrefs::SetInt("RemoveAdsPurchased", 1);
+    max->HideBanner();
+    EXPECT_FALSE(sdk.secondAds->IsViewVisible(AdFormat::Banner));
+}
+
+// Paid impressions reach the revenue reports with the unit of the ad that was paid for.
+TEST_F(MaxAdsTest, PaidImpressionsOfBothNetworksAreForwarded) {
+    Spawn<GoogleAdMobController>("Admob");
+    std::vector<std::pair<std::string, std::string>> primaryPaid, secondPaid;
+    MaxAdsManager::OnPaidImpression.Add([&](const platform::sdk::AdRevenue& r) {
+        primaryPaid.emplace_back(std::string(platform::sdk::AdFormatName(r.format)), r.unitId);
+    });
+    GoogleAdMobController::OnPaidImpression.Add([&](const platform::sdk::AdRevenue& r) {
+        secondPaid.emplace_back(std::string(platform::sdk::AdFormatName(r.format)), r.unitId);
+    });
+    sdk.primaryAds->revenueMicros = 1500;
+    sdk.secondAds->revenueMicros = 2500;
+    world.Seconds(6.0f);
+    PlayerPrefs::SetInt("activeInterAds", 1);
+    max->Interstitial_TimeCount = 61;
+    max->ShowInterstitial("accept_order");
+    world.Seconds(3.0f);
+    sdk.primaryAds->failLoads[kInter] = -1;
+    sdk.primaryAds->Expire(AdFormat::Interstitial);
+    max->Interstitial_TimeCount = 61;
+    max->ShowInterstitial("decline_order");  // falls over to the second network
+    world.Seconds(3.0f);
+    EXPECT_EQ(primaryPaid, (std::vector<std::pair<std::string, std::string>>{{"INTER", "max-inter"}}));
+    EXPECT_EQ(secondPaid, (std::vector<std::pair<std::string, std::string>>{{"INTER", "admob-inter"}}));
 }
 
 TEST_F(MaxAdsTest, RewardedShowIsGuardedFor250Milliseconds) {
