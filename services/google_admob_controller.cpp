@@ -89,26 +89,28 @@ void GoogleAdMobController::InitializeSdk() {
         if (f == AdFormat::Banner) platform::Debug::Log("Admob banner failed to load: " + error);
         if (f == AdFormat::AppOpen) AppOpenAdManager::Instance().OnLoadAnswered(false);
     });
+    // Each format's paid impression goes to the revenue reports with this network's unit of that format.
     ads.onRevenuePaid.Add(this, [this, mine](const platform::sdk::AdRevenue& paid) {
-        if (!mine()) return;
-        platform::sdk::AdRevenue report = paid;
+        AnalyticsManager* reports = AnalyticsManager::instance.get();
+        if (!mine() || !reports) return;
+        using Report = AppmetricaAnalytics::AdFormat;
         switch (paid.format) {
             case AdFormat::Banner:
-                report.unitId = bannerID;
+                reports->AdjustRevReport_Admob(paid, Report::Banner, bannerID);
                 break;
             case AdFormat::Interstitial:
-                report.unitId = interstitialID;
+                reports->AdjustRevReport_Admob(paid, Report::Interstitial, interstitialID);
                 break;
             case AdFormat::Rewarded:
-                report.unitId = rewardAdUnitId;
+                reports->AdjustRevReport_Admob(paid, Report::Rewarded, rewardAdUnitId);
                 break;
             case AdFormat::AppOpen:
-                report.unitId = AppOpenAdManager::Instance().adUnitId;
+                reports->AdjustRevReport_Admob(paid, Report::AppOpen, AppOpenAdManager::Instance().adUnitId);
                 break;
             case AdFormat::MRec:
+                reports->AdjustRevReport_Admob(paid, Report::MREC, paid.unitId);
                 break;
         }
-        OnPaidImpression.Invoke(report);
     });
     ads.Initialize();
 }
@@ -246,7 +248,6 @@ platform::Routine GoogleAdMobController::ShowRewardAdAsync(std::string placement
 
 void GoogleAdMobController::ResetStatics() {
     instance = nullptr;
-    OnPaidImpression.Clear();
 }
 
 }  // namespace courier

@@ -19,9 +19,6 @@ namespace courier {
 class GoogleAdMobController : public platform::Behaviour {
 public:
     static inline platform::Ref<GoogleAdMobController> instance;
-    /// Every paid impression of this network, app-open ads included, with the unit id of the ad that was
-    /// paid for, for the ad-revenue reports. Listeners subscribe with themselves as owner.
-    static inline platform::Event<const platform::sdk::AdRevenue&> OnPaidImpression;
 
     // Unit ids; empty ones are filled from the SDK settings when the object is created.
     std::string bannerID;

@@ -57,7 +57,10 @@ void MaxAdsManager::Start() {
         giveReward = true;
         rewardFor_ = rewardShow_;
     });
-    ads.onRevenuePaid.Add(this, [](const platform::sdk::AdRevenue& paid) { OnPaidImpression.Invoke(paid); });
+    // Every format's paid impression goes to the revenue reports with the unit the SDK names.
+    ads.onRevenuePaid.Add(this, [](const platform::sdk::AdRevenue& paid) {
+        if (AnalyticsManager* reports = AnalyticsManager::instance.get()) reports->AdjustRevReport_Max("", paid);
+    });
     ads.Initialize();
 }
 
@@ -339,7 +342,6 @@ void MaxAdsManager::ResetStatics() {
     ad_placement_name_rwd.clear();
     isHighEndDevice = false;
     RestartMusic.Clear();
-    OnPaidImpression.Clear();
 }
 
 }  // namespace courier

@@ -49,9 +49,6 @@ public:
     /// Raised when a full-screen ad closes so the sound manager, if any, restarts the music. The sound
     /// manager subscribes with itself as owner.
     static inline platform::Event<> RestartMusic;
-    /// Every paid impression of this network (interstitial, rewarded, banner, medium rectangle), as the
-    /// SDK reports it, for the ad-revenue reports. Listeners subscribe with themselves as owner.
-    static inline platform::Event<const platform::sdk::AdRevenue&> OnPaidImpression;
     /// Load retries wait 2^n seconds for the n-th failure in a row, n capped here (64 s): an ad that
     /// failed for a while must come back within a minute once the network has fill again.
     static constexpr int kMaxRetryExponent = 6;

@@ -261,19 +261,14 @@ TEST_F(MaxAdsTest, RemovingAdsMidRunTakesTheSecondBannerDown) {
     EXPECT_FALSE(sdk.secondAds->IsViewVisible(AdFormat::Banner));
 }
 
-// Paid impressions reach the revenue reports with the unit of the ad that was paid for.
-TEST_F(MaxAdsTest, PaidImpressionsOfBothNetworksAreForwarded) {
+// Paid impressions of both networks reach the revenue reports, with the unit of the ad paid for.
+TEST_F(MaxAdsTest, PaidImpressionsOfBothNetworksReachTheRevenueReports) {
+    Spawn<AnalyticsManager>("AnalyticsManager");
     Spawn<GoogleAdMobController>("Admob");
-    std::vector<std::pair<std::string, std::string>> primaryPaid, secondPaid;
-    MaxAdsManager::OnPaidImpression.Add([&](const platform::sdk::AdRevenue& r) {
-        primaryPaid.emplace_back(std::string(platform::sdk::AdFormatName(r.format)), r.unitId);
-    });
-    GoogleAdMobController::OnPaidImpression.Add([&](const platform::sdk::AdRevenue& r) {
-        secondPaid.emplace_back(std::string(platform::sdk::AdFormatName(r.format)), r.unitId);
-    });
     sdk.primaryAds->revenueMicros = 1500;
     sdk.secondAds->revenueMicros = 2500;
     world.Seconds(6.0f);
+    sdk.analytics->records.clear();
     PlayerPrefs::SetInt("activeInterAds", 1);
     max->Interstitial_TimeCount = 61;
     max->ShowInterstitial("accept_order");
@@ -283,8 +278,11 @@ TEST_F(MaxAdsTest, PaidImpressionsOfBothNetworksAreForwarded) {
     max->Interstitial_TimeCount = 61;
     max->ShowInterstitial("decline_order");  // falls over to the second network
     world.Seconds(3.0f);
-    EXPECT_EQ(primaryPaid, (std::vector<std::pair<std::string, std::string>>{{"INTER", "max-inter"}}));
-    EXPECT_EQ(secondPaid, (std::vector<std::pair<std::string, std::string>>{{"INTER", "admob-inter"}}));
+    std::vector<std::string> units;
+    for (const auto& r : sdk.analytics->OfKind("attribution"))
+        for (const auto& [k, v] : r.params)
+            if (k == "ad_unit_id") units.push_back(r.name + " " + v);
+    EXPECT_EQ(units, (std::vector<std::string>{"applovin_max_sdk max-inter", "admob_sdk admob-inter"}));
 }
 
 TEST_F(MaxAdsTest, RewardedShowIsGuardedFor250Milliseconds) {
