@@ -1,6 +1,7 @@
 #include "services/statics.h"
 
 #include "core/statics.h"
+#include "services/ad_memory_manager.h"
 #include "services/adjust_tracking_manager.h"
 #include "services/analytics_manager.h"
 #include "services/app_open_ads.h"
@@ -14,6 +15,7 @@ namespace courier {
 
 void ResetServicesStatics() {
     ResetCoreStatics();
+    AdMemoryManager::Reset();
     GARemoteconfig::ResetDefaults();
     firebasecall::ResetDefaults();
     AdjustTrackingManager::ResetAll();
