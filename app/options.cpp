@@ -29,6 +29,8 @@ std::string UsageText() {
            "  --remote FILE    remote values (default: remote_config.json in the save folder)\n"
            "  --offline        start with the network down\n"
            "  --refresh-rate HZ  the display's refresh rate (default 60)\n"
+           "  --window         play in a window (mouse and keys as touches)\n"
+           "  --screenshot FILE  with --window, save the last frame as a PNG at quit\n"
            "  --help           show this text\n";
 }
 
@@ -52,6 +54,16 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
             o.fast = true;
         } else if (a == "--offline") {
             o.offline = true;
+        } else if (a == "--window") {
+            o.window = true;
+        } else if (a == "--screenshot") {
+            const char* v = value("a picture file");
+            if (!v) return std::nullopt;
+            if (!*v) {
+                error = "--screenshot needs a file, not an empty value";
+                return std::nullopt;
+            }
+            o.screenshot = v;
         } else if (a == "--autoplay") {
             o.autoplay = true;
         } else if (a == "--deliveries") {
@@ -133,6 +145,10 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
     }
     if (seedGiven && o.monkeyPresses == 0) {
         error = "--seed needs --monkey";
+        return std::nullopt;
+    }
+    if (!o.screenshot.empty() && !o.window) {
+        error = "--screenshot needs --window";
         return std::nullopt;
     }
     if (o.monkeyPresses > 0 && o.autoplay) {

@@ -21,6 +21,8 @@ struct Options {
     std::filesystem::path remoteFile;  // remote values; empty: remote_config.json in the save folder
     bool offline = false;              // the device starts with no network
     int refreshRate = 60;              // the display's refresh rate, Hz
+    bool window = false;               // play in a desktop window instead of headless
+    std::filesystem::path screenshot;  // with the window: a PNG of the last frame at quit; empty: none
 };
 
 /// Parses argv. On a bad option or value returns nothing and writes the reason to `error`.

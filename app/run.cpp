@@ -16,6 +16,10 @@
 #include "platform/view.h"
 #include "services/remote_config.h"
 
+#ifdef COURIER_DESKTOP
+#include "platform/desktop/window_view.h"
+#endif
+
 namespace courier {
 
 namespace {
@@ -54,24 +58,28 @@ private:
     struct sigaction previousTerm_ {};
 };
 
-/// The run's frames as the transcript shows them; a monkey, when one is asked for, touches before each
-/// frame and checks the game after it is shown, ending the run when it is done or something broke.
+/// The run's frames as the transcript shows them, and as the window draws them when there is one; a
+/// monkey, when one is asked for, touches before each frame and checks the game after it is shown, ending
+/// the run when it is done or something broke.
 class RunView : public platform::View {
 public:
-    RunView(platform::View& screen, Monkey* monkey, bool& done)
-        : screen_(screen), monkey_(monkey), done_(done) {}
+    RunView(platform::View& screen, platform::View* window, Monkey* monkey, bool& done)
+        : screen_(screen), window_(window), monkey_(monkey), done_(done) {}
     void PollInput(platform::Engine& engine) override {
         if (monkey_) monkey_->BeforeFrame();
         screen_.PollInput(engine);
+        if (window_) window_->PollInput(engine);
     }
     void Present(platform::Engine& engine) override {
         // The monkey's screens would print by the hundred thousand; it says what broke instead.
         if (!monkey_) screen_.Present(engine);
+        if (window_) window_->Present(engine);
         if (monkey_ && !monkey_->AfterFrame()) done_ = true;
     }
 
 private:
     platform::View& screen_;
+    platform::View* window_;
     Monkey* monkey_;
     bool& done_;
 };
@@ -106,6 +114,22 @@ int RunGame(const Options& options, std::ostream& out) {
                              " is missing or malformed");
         return kExitNotStarted;
     }
+#ifdef COURIER_DESKTOP
+    std::unique_ptr<platform::desktop::WindowView> window;
+    if (options.window) {
+        std::string why;
+        window = platform::desktop::WindowView::Open({.title = "courier", .fast = options.fast}, why);
+        if (!window) {
+            platform::Log::Error("the game cannot open its window: " + why);
+            return kExitNotStarted;
+        }
+    }
+#else
+    if (options.window) {
+        platform::Log::Error("this build of the game has no window (SDL2, Dear ImGui or OpenGL were missing)");
+        return kExitNotStarted;
+    }
+#endif
     std::error_code ec;
     std::filesystem::create_directories(options.dataDir, ec);
     if (ec) {
@@ -153,6 +177,11 @@ int RunGame(const Options& options, std::ostream& out) {
     // so it starts there (the menu's play button brings it back when it leaves).
     engine.LoadSceneNow(options.monkeyPresses > 0 ? kGameplayScene : kStartupScene);
     static_cast<platform::View&>(transcript).Present(engine);
+    platform::View* windowView = nullptr;
+#ifdef COURIER_DESKTOP
+    windowView = window.get();
+    if (window) window->Present(engine);
+#endif
 
     bool done = false, gaveUp = false;
     if (options.autoplay) {
@@ -166,7 +195,7 @@ int RunGame(const Options& options, std::ostream& out) {
     }
 
     std::unique_ptr<Monkey> monkey = Monkey::For(options, engine, out);
-    RunView runView(transcript, monkey.get(), done);
+    RunView runView(transcript, windowView, monkey.get(), done);
     platform::RunFrames(
         engine, runView,
         [&] {
@@ -175,6 +204,15 @@ int RunGame(const Options& options, std::ostream& out) {
         },
         options.fast);
     const int signal = signals.received();
+#ifdef COURIER_DESKTOP
+    if (window && !options.screenshot.empty()) {
+        std::string why;
+        if (window->SaveScreenshot(engine, options.screenshot, why))
+            transcript.Note(engine, "screenshot saved to " + options.screenshot.string());
+        else
+            platform::Log::Error("screenshot not saved: " + why);
+    }
+#endif
     if (signal)
         transcript.Note(
             engine, signal == SIGINT ? "interrupted (SIGINT): quitting" : "terminated (SIGTERM): quitting");

@@ -12,6 +12,8 @@ packages=(
   libbenchmark-dev
   python3
   clang libclang-rt-14-dev
+  libsdl2-dev libimgui-dev libgl-dev libgl1-mesa-dri zlib1g-dev fonts-dejavu-core
+  xvfb xauth
 )
 missing=()
 for p in "${packages[@]}"; do

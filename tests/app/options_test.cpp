@@ -38,6 +38,11 @@ TEST(Options, GoodCommandLines) {
     EXPECT_TRUE(o->offline);
     EXPECT_EQ(o->refreshRate, 144);
 
+    o = Parse({"--window", "--autoplay", "--screenshot", "/tmp/shot.png"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_TRUE(o->window);
+    EXPECT_EQ(o->screenshot, "/tmp/shot.png");
+
     o = Parse({"--help"}, error);
     ASSERT_TRUE(o);
     EXPECT_TRUE(o->help);
@@ -68,6 +73,9 @@ TEST(Options, BadCommandLinesAreRefusedWithAReason) {
         {{"--monkey", "10", "--seed", "4294967296"}, "'4294967296'"},
         {{"--seed", "7"}, "needs --monkey"},
         {{"--monkey", "10", "--autoplay"}, "choose one"},
+        {{"--screenshot", "/tmp/shot.png"}, "needs --window"},
+        {{"--window", "--screenshot"}, "--screenshot needs"},
+        {{"--window", "--screenshot", ""}, "empty"},
     };
     for (const auto& c : cases) {
         std::string error;
