@@ -25,6 +25,11 @@ public:
     platform::Ref<platform::MinimapRoute> routes;  // destination = current navigation target
     /// True while the player has an order under way (the route line shows only then).
     virtual bool OrderActive() const { return false; }
+    /// The on-foot player; null when the scene has none.
+    virtual platform::GameObject* OnFootPlayer() const { return nullptr; }
+    /// The live level's customer, read anew each time (a delivered level takes its customer with it);
+    /// null between levels.
+    virtual platform::GameObject* CurrentCustomer() const { return nullptr; }
 
     // ---- what the delivery bag asks of the order code above it ----
     /// The pickup kind of the current order (the values of `PickupType`), or -1 without one.

@@ -4,6 +4,7 @@
 #include "game/scene_builder.h"
 #include "platform/engine.h"
 #include "platform/minimap.h"
+#include "platform/navigation.h"
 #include "platform/render.h"
 #include "platform/walker.h"
 
@@ -25,6 +26,14 @@ class VehicleManager;
 
 /// The city's ground and buildings.
 void BuildCity(SceneBuilder& b, const CityData& city);
+
+/// The area index of the streets in the navigation mesh: the first after the built-in ones.
+inline constexpr int kRoadArea = 3;
+/// What the navigation mesh is built from: the ground's top, the streets on it, the buildings' footprints.
+platform::NavGeometry NavigationGeometry(const CityData& city);
+extern const platform::NavBuildSettings kCityNavigation;
+/// The streets drawn on the ground, and the navigation mesh the route line and the walkers ask.
+void BuildNavigation(SceneBuilder& b, const CityData& city);
 
 /// The on-foot player with its walker camera and carried parcel, and the main camera.
 struct PlayerPart {
@@ -73,5 +82,11 @@ GameManager* BuildLevel(SceneBuilder& b, const GameData& data, const PlayerPart&
 /// The day around the deliveries: the sun and the clock's labels, the rain over the player, the night
 /// lights, the city's day and night materials, and the home point with what happens when the shop closes.
 void BuildDay(SceneBuilder& b, const CityData& city, const HudPart& hud, GameManager* hub);
+
+/// The road line rides with the delivery bag (so with the selected vehicle) and draws from there; the
+/// on-foot line leads from the player back to the vehicle; the first-run line to the customer waits
+/// switched off for the first-run work.
+void BuildGuideLines(SceneBuilder& b, const CityData& city, const PlayerPart& player, const VehiclePart& vehicles,
+                     const GuidancePart& guidance);
 
 }  // namespace courier

@@ -27,12 +27,14 @@ void BuildGameplayScene(platform::Engine& engine, const GameData& data) {
     if (!SoundManager::instance) b.Obj("SoundManager")->AddComponent<SoundManager>();
 
     BuildCity(b, data.city);
+    BuildNavigation(b, data.city);
     PlayerPart player = BuildPlayer(b, data.city);
     VehiclePart vehicles = BuildVehicles(b, data, player);
     GuidancePart guidance = BuildGuidance(b, vehicles.managers);
     HudPart hud = BuildHud(b, data, player, vehicles);
     GameManager* hub = BuildLevel(b, data, player, vehicles, guidance, hud);
     BuildDay(b, data.city, hud, hub);
+    BuildGuideLines(b, data.city, player, vehicles, guidance);
 
     std::vector<platform::GameObject*> roots;
     engine.ForEachObject([&](platform::GameObject& o) {

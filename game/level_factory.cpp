@@ -8,6 +8,7 @@
 #include "platform/physics.h"
 #include "progression/customer.h"
 #include "progression/delivery_boy.h"
+#include "progression/change_path.h"
 #include "progression/level.h"
 #include "progression/moving_bus.h"
 #include "progression/pick_point.h"
@@ -100,7 +101,14 @@ GameObject* BuildLevelTemplate(Engine& engine, const LevelTemplateData& data, in
     customer->_vehiclePointCollider = parkingCollider;
     level->dropPoint = drop;
     level->customer = customer;
-    if (data.changeWay) level->fakePosition = b.At("FakePosition", data.fakePosition, root);
+    if (data.changeWay) {
+        level->fakePosition = b.At("FakePosition", data.fakePosition, root);
+        // Reaching the detour point sends the route on to the drop point.
+        auto* turn = level->fakePosition->AddComponent<platform::BoxCollider>();
+        turn->isTrigger = true;
+        turn->size = {6, 3, 6};
+        level->fakePosition->AddComponent<ChangePath>();
+    }
     if (data.isBusLevel) {
         level->isBusLevel = true;
         GameObject* bus = b.At("Bus", data.busPosition, root);

@@ -115,6 +115,28 @@ std::optional<CityData> LoadCity(const std::filesystem::path& file) {
         for (std::size_t i = 0; i < r["buildings"].size(); ++i)
             city.buildings.push_back(ReadBox(data, r["buildings"][i], "building " + std::to_string(i)));
     }
+    if (r.contains("roads")) {
+        if (!r["roads"].is_array()) {
+            data.Fail("", "roads", "expected an array");
+            return std::nullopt;
+        }
+        for (std::size_t i = 0; i < r["roads"].size(); ++i)
+            city.roads.push_back(ReadBox(data, r["roads"][i], "road " + std::to_string(i)));
+    }
+    if (r.contains("guidance")) {
+        const nlohmann::json& g = r["guidance"];
+        if (!g.is_object()) {
+            data.Fail("", "guidance", "expected an object");
+            return std::nullopt;
+        }
+        GuidanceSettings& s = city.guidance;
+        s.routeHideDistance = data.Float(g, "guidance", "routeHideDistance", s.routeHideDistance, bounds::kLength);
+        s.routeRebuildSeconds = data.Float(g, "guidance", "routeRebuildSeconds", s.routeRebuildSeconds, {0.0, 60.0});
+        s.routeHeight = data.Float(g, "guidance", "routeHeight", s.routeHeight, {0.0, 10.0});
+        s.lineWidth = data.Float(g, "guidance", "lineWidth", s.lineWidth, {0.01, 10.0});
+        s.routeColor = data.Color(g, "guidance", "routeColor", s.routeColor);
+        s.playerLineHeight = data.Float(g, "guidance", "playerLineHeight", s.playerLineHeight, {-10.0, 10.0});
+    }
     if (!data.ok()) return std::nullopt;
     return city;
 }

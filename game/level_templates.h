@@ -38,13 +38,26 @@ struct CityBox {
     platform::Color color{0.6f, 0.6f, 0.6f};
 };
 
+/// How the road line from the vehicle to the target and the guide lines look and behave.
+struct GuidanceSettings {
+    float routeHideDistance = 6.0f;  // the road line hides this near its target
+    float routeRebuildSeconds = 0.5f;
+    float routeHeight = 0.15f;  // above the road
+    float lineWidth = 0.5f;
+    platform::Color routeColor{0.2f, 0.6f, 1.0f};
+    float playerLineHeight = 1.0f;  // the guide lines start this far above the player
+};
+
 /// The small city the order loop plays in, from data/city.json.
 struct CityData {
     CityBox ground;
     std::vector<CityBox> buildings;
+    /// The streets: drawn flat on the ground, and the "Road" area of the navigation mesh.
+    std::vector<CityBox> roads;
     platform::Vec3 playerStart;
     platform::Vec3 vehicleStart;
     platform::Vec3 homePoint;
+    GuidanceSettings guidance;
 };
 
 /// Reads the level templates; nothing (with file, record and field logged) when any is malformed.

@@ -6,6 +6,8 @@
 #include "platform/engine.h"
 #include "platform/minimap.h"
 #include "progression/day_cycle_system.h"
+#include "progression/customer.h"
+#include "progression/level.h"
 #include "progression/level_sequence_manager.h"
 #include "progression/order_manager.h"
 #include "progression/tutorial_manager.h"
@@ -34,6 +36,12 @@ void GameManager::OnDisable() {
 
 bool GameManager::OrderActive() const {
     return OrderManager::instance && OrderManager::instance->isOrderActive;
+}
+
+platform::GameObject* GameManager::CurrentCustomer() const {
+    const LevelSequenceManager* levels = LevelSequenceManager::instance.get();
+    const Level* level = levels ? levels->currentLevel.get() : nullptr;
+    return level && level->customer ? level->customer->gameObject() : nullptr;
 }
 
 platform::Routine GameManager::StagedStart() {

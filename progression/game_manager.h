@@ -68,6 +68,8 @@ public:
     void Start() override;
     void OnDisable() override;
     bool OrderActive() const override;
+    platform::GameObject* OnFootPlayer() const override { return _Player.get(); }
+    platform::GameObject* CurrentCustomer() const override;
 
     /// A new day at once: the clock's new day, the current level built again, the route reset.
     void ActiveHomePoint();

@@ -8,6 +8,7 @@ namespace courier {
 void ResetWorldStatics() {
     ResetVehiclesStatics();
     DrawMapPath::_instance = nullptr;
+    DrawMapPathWithArrows::_instance = nullptr;
 }
 
 }  // namespace courier
