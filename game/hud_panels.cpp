@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "interface/canvas_camera_switch.h"
 #include "interface/cash_notes.h"
 #include "interface/coin_reward.h"
 #include "interface/rating_panel.h"
@@ -9,6 +10,7 @@
 #include "interface/ui_manager.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
+#include "platform/render.h"
 #include "platform/ui.h"
 #include "progression/coins_generator.h"
 
@@ -81,7 +83,7 @@ void BuildRating(SceneBuilder& b, UiManager* ui) {
     ClickingButton(b, "CloseButton", popup, [ui] { ui->HideRatingPanel(); }, "Close");
 }
 
-void BuildRewardAnimations(SceneBuilder& b, GameObject* hud, CoinsGenerator* coins) {
+void BuildRewardAnimations(SceneBuilder& b, UiManager* ui, GameObject* hud, CoinsGenerator* coins) {
     if (!coins) return;
     GameObject* cashLabel = coins->Cashtext ? coins->Cashtext->gameObject() : coins->gameObject();
 
@@ -109,6 +111,15 @@ void BuildRewardAnimations(SceneBuilder& b, GameObject* hud, CoinsGenerator* coi
         note->AddComponent<SaveCoinStartingPos>();
     }
 
+    // While the reward panel shows, it is drawn in front of a UI camera of its own, so the coins' effects
+    // can play over it.
+    if (GameObject* panel = ui->GetRewardedPanel.get()) {
+        auto* uiCamera = b.Obj("UICamera", hud, false)->AddComponent<platform::Camera>();
+        auto* toggle = panel->AddComponent<ChangeCanvasAndCam>();
+        toggle->_canvas = panel->AddComponent<platform::Canvas>();
+        toggle->_uiCam = uiCamera;
+    }
+
     // Both fly whenever the pipeline pays; a flight still running when the next pay comes plays on.
     platform::Ref<GameObject> notesRef(notesObject);
     coins->coinReward.Add(burst, [burst, notesRef] {
@@ -122,7 +133,7 @@ void BuildRewardAnimations(SceneBuilder& b, GameObject* hud, CoinsGenerator* coi
 void BuildHudPanels(SceneBuilder& b, UiManager* ui, GameObject* hud, CoinsGenerator* coins) {
     BuildSettings(b, hud);
     BuildRating(b, ui);
-    BuildRewardAnimations(b, hud, coins);
+    BuildRewardAnimations(b, ui, hud, coins);
     // The hub only ever shows these two; they close themselves.
     if (ui->FailedBar) ui->FailedBar->AddComponent<HideObjectAfterTime>()->HideTimer = 2.0f;
     if (ui->startNewDayPanel) ui->startNewDayPanel->AddComponent<HideObjectAfterTime>()->HideTimer = 2.0f;

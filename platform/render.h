@@ -98,6 +98,16 @@ public:
     static void SetMain(Camera* camera);
 };
 
+/// The root of a UI tree as a view draws it: over everything on the screen (overlay), or in front of a
+/// camera (camera space), where the world's effects can be drawn over it.
+class Canvas : public Component {
+public:
+    enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera };
+    RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+    /// The camera of camera space; overlay mode ignores it.
+    Ref<Camera> worldCamera;
+};
+
 /// Something drawn with a material of its own (a copy: changing one renderer's leaves others alone).
 class Renderer : public Component {
 public:

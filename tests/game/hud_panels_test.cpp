@@ -11,6 +11,7 @@
 #include "interface/sound_manager.h"
 #include "interface/ui_manager.h"
 #include "platform/engine.h"
+#include "platform/render.h"
 #include "platform/ui.h"
 #include "tests/game/shipped_scene_fixture.h"
 
@@ -141,7 +142,15 @@ TEST_F(HudPanelsTest, APaymentFliesTheCoinsAndTheNotesToTheCashCounter) {
     UiManager::instance->UpdateCashPanel(40);
     ASSERT_TRUE(RunUntilShown("CoinBurst/Coins", 2.0f));
     EXPECT_TRUE(Shown("CashNotes"));
+    // The reward panel is in front of its UI camera while it shows.
+    auto* canvas = UiManager::instance->GetRewardedPanel->GetComponent<platform::Canvas>();
+    ASSERT_TRUE(canvas);
+    EXPECT_EQ(canvas->renderMode, platform::Canvas::RenderMode::ScreenSpaceCamera);
+    EXPECT_TRUE(Shown("UICamera"));
     w.Seconds(3.1f);
+    EXPECT_FALSE(UiManager::instance->GetRewardedPanel->activeSelf());
+    EXPECT_EQ(canvas->renderMode, platform::Canvas::RenderMode::ScreenSpaceOverlay);
+    EXPECT_FALSE(Shown("UICamera"));
     EXPECT_FALSE(Shown("CoinBurst/Coins"));
     EXPECT_FALSE(Shown("CashNotes")) << "every note came back, so the flight switched itself off";
     EXPECT_EQ(Plays(SoundManager::instance->cashCounterSound, 0.5f), 10) << "one arrival sound per coin";
