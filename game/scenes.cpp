@@ -13,6 +13,8 @@
 #include "platform/video.h"
 #include "progression/ads_ids.h"
 #include "progression/data_gp.h"
+#include "services/analytics_manager.h"
+#include "services/frame_rate_governor.h"
 #include "services/google_admob_controller.h"
 #include "services/max_ads_manager.h"
 #include "services/remote_config.h"
@@ -42,6 +44,12 @@ void BuildStartupScene(Engine& engine, const GameData& data) {
     // The remote values' holders listen from the first frame on (the server's answer comes a frame or two
     // after launch), and the sound hub is there for the intro, which stops and restarts its music over the
     // menu. All three are kept across scene loads.
+    // The analytics dispatcher reports from the first frame ("_gameopen") and is kept across scene loads.
+    if (!AnalyticsManager::instance) {
+        platform::GameObject* analytics = b.Obj("AnalyticsManager");
+        analytics->AddComponent<AnalyticsManager>();
+        analytics->AddComponent<FrameRateGovernor>();
+    }
     if (!GARemoteconfig::Instance) b.Obj("GARemoteconfig")->AddComponent<GARemoteconfig>();
     if (!firebasecall::Instance) b.Obj("firebasecall")->AddComponent<firebasecall>();
     if (!SoundManager::instance) b.Obj("SoundManager")->AddComponent<SoundManager>();
