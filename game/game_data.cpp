@@ -33,6 +33,9 @@ std::optional<GameData> LoadGameData(const std::filesystem::path& folder) {
     auto look = LoadLook(folder / "look.json");
     if (!look) return std::nullopt;
     data.look = std::move(*look);
+    auto meters = LoadMeters(folder / "meters.json");
+    if (!meters) return std::nullopt;
+    data.meters = std::move(*meters);
     DataFile links(folder / "links.json");
     if (!links.ok()) return std::nullopt;
     auto sdk = platform::sdk::SdkSettings::Load(folder / "sdk_settings.json");

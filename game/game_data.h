@@ -8,6 +8,7 @@
 
 #include "game/level_templates.h"
 #include "game/look.h"
+#include "game/meter_data.h"
 #include "game/store_catalogue.h"
 #include "platform/sdk/sdk_registry.h"
 #include "progression/order_data.h"
@@ -22,6 +23,7 @@ struct GameData {
     CityData city;
     StoreCatalogue store;
     LookData look;
+    MeterData meters;
     /// Web links the menu and panels open (settings, not literals in code).
     std::string privacyPolicyUrl, developerPageUrl;
     /// The app's identifier on its store (the menu's like button opens its store page).

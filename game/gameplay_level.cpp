@@ -43,8 +43,8 @@ GameManager* BuildLevel(SceneBuilder& b, const GameData& data, const PlayerPart&
         entry.levelName = data.levels[i].levelName;
         LevelTemplateData templ = data.levels[i];
         int index = static_cast<int>(i);
-        entry.levelPrefab = [templ, index, look](platform::Engine& e) {
-            GameObject* root = BuildLevelTemplate(e, templ, index);
+        entry.levelPrefab = [templ, index, look, parking = data.city.parking](platform::Engine& e) {
+            GameObject* root = BuildLevelTemplate(e, templ, index, parking);
             ApplyLook(*root, *look);
             return root;
         };

@@ -57,6 +57,10 @@ struct VehiclePart {
 };
 VehiclePart BuildVehicles(SceneBuilder& b, const GameData& data, const PlayerPart& player);
 
+/// The shared fuel tank (made once, it outlives the scene), the bicycle's stamina, the fuel consumers of
+/// the motorbike and the car, and the bag's tuning.
+void BuildMeters(SceneBuilder& b, const MeterData& meters, const VehiclePart& vehicles);
+
 /// The task target, the minimap and the route line.
 struct GuidancePart {
     platform::MinimapRoute* route = nullptr;

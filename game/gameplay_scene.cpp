@@ -30,6 +30,7 @@ void BuildGameplayScene(platform::Engine& engine, const GameData& data) {
     BuildNavigation(b, data.city);
     PlayerPart player = BuildPlayer(b, data.city);
     VehiclePart vehicles = BuildVehicles(b, data, player);
+    BuildMeters(b, data.meters, vehicles);
     GuidancePart guidance = BuildGuidance(b, vehicles.managers);
     HudPart hud = BuildHud(b, data, player, vehicles);
     GameManager* hub = BuildLevel(b, data, player, vehicles, guidance, hud);

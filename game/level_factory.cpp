@@ -12,6 +12,7 @@
 #include "progression/level.h"
 #include "progression/moving_bus.h"
 #include "progression/pick_point.h"
+#include "progression/vehicle_point.h"
 
 namespace courier {
 
@@ -48,9 +49,27 @@ Character MakeCharacter(SceneBuilder& b, const char* name, GameObject* parent, c
     return c;
 }
 
+/// The parking trigger beside a pick or drop point, with its checkpoint marker (shown) and parking marker
+/// (shown once the player gets out there).
+platform::BoxCollider* MakeParking(SceneBuilder& b, GameObject* point, Vec3 at, const ParkingData& parking,
+                                   bool pickPoint) {
+    GameObject* spot = b.At("ParkingPoint", at + parking.offset, point);
+    auto* trigger = spot->AddComponent<platform::BoxCollider>();
+    trigger->isTrigger = true;
+    trigger->size = parking.size;
+    auto* vehiclePoint = spot->AddComponent<VehiclePoint>();
+    vehiclePoint->isPickPoint = pickPoint;
+    vehiclePoint->_collider = trigger;
+    vehiclePoint->_offset = {0, parking.cameraYawOffset, 0};
+    vehiclePoint->checkpoint = b.Obj("Checkpoint", spot);
+    vehiclePoint->Parking_point = b.Obj("ParkingMarker", spot, false);
+    return trigger;
+}
+
 }  // namespace
 
-GameObject* BuildLevelTemplate(Engine& engine, const LevelTemplateData& data, int index) {
+GameObject* BuildLevelTemplate(Engine& engine, const LevelTemplateData& data, int index,
+                               const ParkingData& parking) {
     SceneBuilder b{engine};
     GameObject* root = b.Obj(("Level template " + std::to_string(index + 1)).c_str());
     auto* level = root->AddComponent<Level>();
@@ -77,6 +96,7 @@ GameObject* BuildLevelTemplate(Engine& engine, const LevelTemplateData& data, in
         pick->inHandPoint = b.Obj("HandPoint", c.person);
         pick->animator = c.animator;
         pick->_parcle = c.parcel;
+        MakeParking(b, point, spot.position, parking, true);
         level->pickPoints.push_back(point);
     }
     GameObject* drop = b.At("DropPoint", data.dropPoint.position, root);
@@ -94,11 +114,7 @@ GameObject* BuildLevelTemplate(Engine& engine, const LevelTemplateData& data, in
     customer->inHandPoint = b.Obj("HandPoint", c.person);
     customer->SimpleZoneEffect = c.zone;
     customer->pickUpArrow = b.Obj("PickUpArrow", c.root);
-    GameObject* parking = b.At("ParkingPoint", data.dropPoint.position + Vec3{2.5f, 0, 0}, drop);
-    auto* parkingCollider = parking->AddComponent<platform::BoxCollider>();
-    parkingCollider->isTrigger = true;
-    parkingCollider->size = {2, 2, 3};
-    customer->_vehiclePointCollider = parkingCollider;
+    customer->_vehiclePointCollider = MakeParking(b, drop, data.dropPoint.position, parking, false);
     level->dropPoint = drop;
     level->customer = customer;
     if (data.changeWay) {

@@ -107,6 +107,16 @@ std::optional<CityData> LoadCity(const std::filesystem::path& file) {
     city.playerStart = data.Vec3(r, "city", "playerStart", {});
     city.vehicleStart = data.Vec3(r, "city", "vehicleStart", {3, 0, 0});
     city.homePoint = data.Vec3(r, "city", "homePoint", {0, 0, -40});
+    if (r.contains("parking")) {
+        const nlohmann::json& parking = r["parking"];
+        if (!parking.is_object()) {
+            data.Fail("", "parking", "expected an object");
+            return std::nullopt;
+        }
+        city.parking.offset = data.Vec3(parking, "parking", "offset", city.parking.offset);
+        city.parking.size = data.Vec3(parking, "parking", "size", city.parking.size, false, {0.1, 100.0});
+        city.parking.cameraYawOffset = data.Float(parking, "parking", "cameraYawOffset", 0, {-360.0, 360.0});
+    }
     if (r.contains("buildings")) {
         if (!r["buildings"].is_array()) {
             data.Fail("", "buildings", "expected an array");

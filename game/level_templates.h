@@ -49,8 +49,16 @@ struct GuidanceSettings {
 };
 
 /// The small city the order loop plays in, from data/city.json.
+/// The parking trigger the city puts beside every pick point and drop point.
+struct ParkingData {
+    platform::Vec3 offset{2.5f, 0, 0};  // from the point
+    platform::Vec3 size{2, 2, 3};       // the trigger box
+    float cameraYawOffset = 0;          // degrees added to the walker camera's turn toward the point
+};
+
 struct CityData {
     CityBox ground;
+    ParkingData parking;
     std::vector<CityBox> buildings;
     /// The streets: drawn flat on the ground, and the "Road" area of the navigation mesh.
     std::vector<CityBox> roads;
