@@ -11,6 +11,7 @@
 
 #include "platform/log.h"
 #include "platform/render.h"
+#include "platform/walker.h"
 
 namespace platform::desktop {
 
@@ -140,7 +141,7 @@ uniform float diffuse;
 out vec4 fragment;
 void main() {
     vec3 n = normalize(worldNormal);
-    float lit = ambient + diffuse * max(dot(n, toLight), 0.0);
+    float lit = ambient + diffuse * (0.3 + 0.7 * max(dot(n, toLight), 0.0));
     fragment = vec4(color.rgb * lit, color.a);
 }
 )";
@@ -181,6 +182,13 @@ View ActiveView(Engine& engine) {
                                    chosen->transform().rotation() != Quat::Identity());
     if (placed) return {chosen->transform().position(), chosen->transform().rotation(), chosen->fieldOfView};
     const float fov = chosen ? chosen->fieldOfView : 60.0f;
+    // The walker's camera rig places its own object where the player's view is.
+    const ThirdPersonCamera* rig = nullptr;
+    engine.ForEachObject([&](GameObject& object) {
+        if (rig || !object.activeInHierarchy() || object.destroyRequested()) return;
+        if (const auto* r = object.GetComponent<ThirdPersonCamera>(); r && r->enabled() && r->target) rig = r;
+    });
+    if (rig) return {rig->transform().position(), rig->transform().rotation(), fov};
     if (const GameObject* player = engine.FindWithTag("Player")) {
         const Vec3 at = player->transform().position() + Vec3{0, 1.2f, 0};
         Vec3 back = player->transform().forward();
@@ -270,7 +278,7 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
 
     // The sun: the first directional light that is on; its intensity scales the direct light.
     float sun = 0.75f;
-    Vec3 toLight = Vec3{0.4f, 1.0f, -0.3f}.Normalized();
+    Vec3 toLight = Vec3{0.35f, 0.8f, -0.5f}.Normalized();
     bool lightFound = false;
     engine.ForEachObject([&](GameObject& object) {
         if (lightFound || !object.activeInHierarchy()) return;

@@ -9,6 +9,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cfloat>
 #include <cmath>
 #include <system_error>
@@ -77,20 +78,54 @@ Box OnWindow(const Canvas& canvas, const Rect& r) {
             {(r.x + r.width) * canvas.scale, (canvas.height - r.y) * canvas.scale}};
 }
 
-// Text centred in its box, shrunk until it fits, with a shadow so it reads on any colour below.
+// Text centred in its box with a shadow, so it reads on any colour below: on one line, shrunk to fit, while
+// that leaves it legible; wrapped between words and shrunk further otherwise.
 void PaintText(ImDrawList* draw, ImFont* font, const Box& box, const Text& text, float alpha) {
     const float width = std::max(8.0f, box.max.x - box.min.x), height = std::max(8.0f, box.max.y - box.min.y);
+    const char* s = text.text.c_str();
     float size = std::clamp(height * 0.6f, 10.0f, 64.0f);
-    ImVec2 extent;
-    for (int i = 0; i < 12; ++i) {
-        extent = font->CalcTextSizeA(size, FLT_MAX, width, text.text.c_str());
-        if ((extent.y <= height && extent.x <= width) || size <= 10.0f) break;
-        size = std::max(10.0f, size * 0.85f);
+    float wrap = 0;  // 0: one line
+    ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0, s);
+    // One word is never broken: it only shrinks.
+    const float smallest = text.text.find(' ') == std::string::npos ? 10.0f : std::max(14.0f, height * 0.3f);
+    while (extent.x > width && size > smallest) {
+        size *= 0.9f;
+        extent = font->CalcTextSizeA(size, FLT_MAX, 0, s);
+    }
+    if (extent.x > width || extent.y > height) {
+        wrap = width;
+        size = std::clamp(height * 0.6f, 10.0f, 64.0f);
+        for (int i = 0; i < 16; ++i) {
+            extent = font->CalcTextSizeA(size, FLT_MAX, wrap, s);
+            if ((extent.y <= height && extent.x <= width) || size <= 10.0f) break;
+            size = std::max(10.0f, size * 0.88f);
+        }
     }
     const ImVec2 at{box.min.x + (width - extent.x) * 0.5f, box.min.y + (height - extent.y) * 0.5f};
-    draw->AddText(font, size, {at.x + 1.5f, at.y + 1.5f}, ToImGui(Color(0, 0, 0, 0.7f), alpha),
-                  text.text.c_str(), nullptr, width);
-    draw->AddText(font, size, at, ToImGui(text.color, alpha), text.text.c_str(), nullptr, width);
+    draw->AddText(font, size, {at.x + 1.5f, at.y + 1.5f}, ToImGui(Color(0, 0, 0, 0.7f), alpha), s, nullptr, wrap);
+    draw->AddText(font, size, at, ToImGui(text.color, alpha), s, nullptr, wrap);
+}
+
+// A button drawn as an icon has no pixels here; its name stands in for the icon ("AcceptButton": "Accept").
+std::string IconWord(const GameObject& button) {
+    std::string name = button.name;
+    if (name.size() > 6 && name.ends_with("Button")) name.resize(name.size() - 6);
+    std::string out;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const bool upper = std::isupper(static_cast<unsigned char>(name[i])) != 0;
+        if (i > 0 && upper && std::islower(static_cast<unsigned char>(name[i - 1]))) out += ' ';
+        out += name[i] == '_' ? ' ' : name[i];
+    }
+    return out;
+}
+
+bool HasLabel(const GameObject& object) {
+    const Transform& t = object.transform();
+    for (int i = 0; i < t.childCount(); ++i) {
+        const GameObject& child = *t.GetChild(i)->gameObject();
+        if (child.activeInHierarchy() && child.GetComponent<Text>()) return true;
+    }
+    return false;
 }
 
 void PaintUi(Engine& engine, const Canvas& canvas, ImDrawList* draw, ImFont* font) {
@@ -137,7 +172,14 @@ void PaintUi(Engine& engine, const Canvas& canvas, ImDrawList* draw, ImFont* fon
             draw->AddRectFilled({box.min.x, midY - 4}, {x, midY + 4}, ToImGui(Color(0.2f, 0.7f, 1.0f), e.alpha));
             draw->AddCircleFilled({x, midY}, 10, ToImGui(Color::White(), e.alpha));
         }
-        if (e.text && !e.text->text.empty()) PaintText(draw, font, box, *e.text, e.alpha);
+        if (e.text && !e.text->text.empty()) {
+            PaintText(draw, font, box, *e.text, e.alpha);
+        } else if (e.button && !e.text && !HasLabel(*e.object)) {
+            Text icon;
+            icon.text = IconWord(*e.object);
+            const Box inner{{box.min.x + 6, box.min.y + 6}, {box.max.x - 6, box.max.y - 6}};
+            PaintText(draw, font, inner, icon, e.alpha * (locked ? 0.6f : 1.0f));
+        }
     }
 }
 
