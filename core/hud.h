@@ -75,6 +75,8 @@ public:
     virtual void OrderFailToDeliver() = 0;
     /// The day-end sequence in real time (fades, the new-day panel), then a new day with the level rebuilt.
     virtual void DayEndScene() {}
+    /// Hides the low fuel / stamina panel (a refilled bicycle asks for it).
+    virtual void HideLowFuelPanel() {}
 };
 
 }  // namespace courier

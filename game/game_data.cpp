@@ -36,6 +36,9 @@ std::optional<GameData> LoadGameData(const std::filesystem::path& folder) {
     auto meters = LoadMeters(folder / "meters.json");
     if (!meters) return std::nullopt;
     data.meters = std::move(*meters);
+    auto bicycle = LoadBicycleTuning(folder / "bicycle.json");
+    if (!bicycle) return std::nullopt;
+    data.bicycle = std::move(*bicycle);
     DataFile links(folder / "links.json");
     if (!links.ok()) return std::nullopt;
     auto sdk = platform::sdk::SdkSettings::Load(folder / "sdk_settings.json");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/bicycle_rig.h"
 #include "game/level_templates.h"
 #include "game/look.h"
 #include "game/meter_data.h"
@@ -24,6 +25,8 @@ struct GameData {
     StoreCatalogue store;
     LookData look;
     MeterData meters;
+    /// How the bicycle is built and rides.
+    BicycleTuning bicycle;
     /// Web links the menu and panels open (settings, not literals in code).
     std::string privacyPolicyUrl, developerPageUrl;
     /// The app's identifier on its store (the menu's like button opens its store page).

@@ -61,6 +61,21 @@ constexpr float kMaxRayLength = 1e6f;
 // Child poses inside a body closer than this to the built ones are left alone (rounding, not motion).
 constexpr float kChildPoseTolerance = 1e-5f;
 
+// A collider's friction in Bullet (see Materials in physics.h).
+float FrictionOf(const Collider* c) {
+    const PhysicMaterial* m = c ? c->material.get() : nullptr;
+    if (!m) return 1.0f;
+    float f = std::max(m->staticFriction, m->dynamicFriction);
+    return Finite(f) && f > 0 ? f : 0.0f;
+}
+
+// Which kind of entry a Bullet object's user pointer holds.
+constexpr int kColliderObject = 1;
+constexpr int kBodyObject = 2;
+
+// Contact points this close (or deeper) count as touching for collision messages.
+constexpr float kTouchDistance = 1e-3f;
+
 // Ids are unique across every world of the process, so a stale id from a dead world never matches.
 std::uint64_t g_nextId = 0;
 
@@ -101,8 +116,12 @@ public:
     void BodyDisabled(Rigidbody* rb);
     void BodyDestroyed(Rigidbody* rb);
 
-    bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, int layerMask,
-                 const GameObject* ignore);
+    bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, const CastFilter& filter);
+    bool CapsuleCast(Vec3 p1, Vec3 p2, float radius, Vec3 direction, RaycastHit& hit, float maxDistance,
+                     const CastFilter& filter);
+    void JointEnabled(ConfigurableJoint* j);
+    void JointDisabled(ConfigurableJoint* j);
+    void JointDestroyed(ConfigurableJoint* j);
     /// Reads every active collider's shape and pose from its component and transform.
     void SyncColliders();
     void Step();
@@ -148,6 +167,7 @@ private:
         bool inWorld = false;
         bool builtKinematic = false;
         float builtMass = 0;
+        Vec3 builtCenter;  // centre of mass the body was built around
         std::vector<BodyChild> children;
         std::vector<std::unique_ptr<btCollisionShape>> childShapes;
         std::unique_ptr<btCompoundShape> compound;
@@ -157,6 +177,21 @@ private:
         Quat writtenRotation;
         bool massErrorLogged = false;
         bool poseErrorLogged = false;
+    };
+
+    struct JointEntry {
+        std::uint64_t id = 0;
+        ConfigurableJoint* joint = nullptr;  // valid while the entry exists
+        bool active = false;
+        bool errorLogged = false;
+        btJointFeedback feedback;
+        std::unique_ptr<btHingeConstraint> constraint;
+        const btRigidBody* a = nullptr;  // the bodies it was made between
+        const btRigidBody* b = nullptr;
+        // Where the anchor sat on the connected body's object when the joint was first made: a re-taken
+        // axis turns the rest, never moves it, so position errors do not pile up step by step.
+        bool hasConnectedAnchor = false;
+        Vec3 connectedAnchor;
     };
 
     using PairKey = std::pair<std::uint64_t, std::uint64_t>;  // (lower id, higher id)
@@ -176,6 +211,20 @@ private:
             return a && b && CanTouch(*a, *b);
         }
     };
+
+    // Whether a cast with `filter` may hit the collider of `e`.
+    static bool Admits(const ColliderEntry& e, const CastFilter& filter) {
+        if (!e.active) return false;
+        if (e.key.trigger && filter.triggers == QueryTriggers::Ignore) return false;
+        GameObject* object = e.collider->gameObject();
+        int layer = object->layer;
+        if (layer < 0 || layer > 31) {
+            if (filter.layerMask != -1) return false;
+        } else if (((static_cast<std::uint32_t>(filter.layerMask) >> layer) & 1u) == 0) {
+            return false;
+        }
+        return !(filter.ignore && object->transform().IsChildOf(&filter.ignore->transform()));
+    }
 
     static bool CanTouch(const ColliderEntry& a, const ColliderEntry& b) {
         if (!a.key.trigger && !b.key.trigger) return false;
@@ -202,14 +251,22 @@ private:
     void ApplyMoveTarget(BodyEntry& e);
     // `solids`: the active, built, non-trigger colliders attached to this body, in id order.
     void RefreshBody(BodyEntry& e, float dt, const std::vector<const ColliderEntry*>& solids);
-    void RebuildBody(BodyEntry& e, std::vector<BodyChild> children, float mass);
+    void RebuildBody(BodyEntry& e, std::vector<BodyChild> children, float mass, const btTransform& pose);
     void WithdrawBody(BodyEntry& e);
+    void DropConstraint(JointEntry& j);
+    void RefreshJoints();
+    void DispatchCollisions();
+    ColliderEntry* ColliderOf(const btCollisionObject* object, int child);
+    static Vec3 VelocityOf(const btCollisionObject* object);
     float MassOf(BodyEntry& e);
 
     void FindContacts(std::set<PairKey>& found);
     void FinishPair(const PairKey& key);
     void EndContactsOf(std::uint64_t id);
     void Deliver(Collider* self, Collider* other, Message message);
+    // Calls `send` on every live behaviour of `self`'s side (see Triggers in physics.h).
+    template <class Send>
+    void DeliverToSide(Collider* self, Collider* other, const Send& send);
 
     TriggerPairFilter filter_;  // first: the query world's pair cache points at it until the end
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
@@ -224,7 +281,9 @@ private:
     // Ordered maps: iteration order (and so callback order) follows creation, run after run.
     std::map<std::uint64_t, std::unique_ptr<ColliderEntry>> colliders_;
     std::map<std::uint64_t, std::unique_ptr<BodyEntry>> bodies_;
+    std::map<std::uint64_t, std::unique_ptr<JointEntry>> joints_;
     std::map<PairKey, PairState> pairs_;
+    std::set<PairKey> touching_;  // solid pairs in contact at the last step
     std::size_t activeColliders_ = 0;
     bool stepping_ = false;
 };
@@ -259,6 +318,9 @@ PhysicsWorld::PhysicsWorld()
 
 PhysicsWorld::~PhysicsWorld() {
     // The colliders and bodies may already be freed (engine teardown): touch only Bullet objects here.
+    for (auto& [id, j] : joints_)
+        if (j->constraint) dynamics_->removeConstraint(j->constraint.get());
+    joints_.clear();
     for (auto& [id, b] : bodies_)
         if (b->inWorld) dynamics_->removeRigidBody(b->body.get());
     for (auto& [id, c] : colliders_) {
@@ -370,12 +432,14 @@ void PhysicsWorld::Rebuild(ColliderEntry& e, const ShapeKey& key) {
     e.query->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
                                btCollisionObject::CF_NO_CONTACT_RESPONSE);
     e.query->setUserPointer(&e);
+    e.query->setUserIndex(kColliderObject);
     if (!key.trigger && key.body == 0) {
         e.solid = std::make_unique<btCollisionObject>();
         e.solidShape = MakeShape(key, e.collider, false, kSolidMargin);
         e.solid->setCollisionShape(e.solidShape.get());
         e.solid->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
         e.solid->setUserPointer(&e);
+        e.solid->setUserIndex(kColliderObject);
     } else {
         e.solid.reset();
         e.solidShape.reset();
@@ -402,6 +466,7 @@ void PhysicsWorld::RefreshCollider(ColliderEntry& e) {
         return;
     }
     e.poseErrorLogged = false;
+    if (e.solid) e.solid->setFriction(FrictionOf(e.collider));
     btTransform pose(ToBt(q), ToBt(p));
     // Most colliders stand still: only a moved or rebuilt one costs Bullet an update of its bounds.
     if (!rebuilt && pose == e.pose) return;
@@ -450,6 +515,8 @@ void PhysicsWorld::ColliderDestroyed(Collider* c) {
     ColliderDisabled(c);
     // The collider is freed after this flush: end its contacts now, while both sides can still read it.
     EndContactsOf(id);
+    for (auto it = touching_.begin(); it != touching_.end();)
+        it = (it->first == id || it->second == id) ? touching_.erase(it) : std::next(it);
     colliders_.erase(id);
     c->physicsId_ = 0;
 }
@@ -472,6 +539,10 @@ void PhysicsWorld::BodyEnabled(Rigidbody* rb) {
 }
 
 void PhysicsWorld::WithdrawBody(BodyEntry& e) {
+    // Joints go first: Bullet keeps a pointer to both bodies of a constraint.
+    if (e.body)
+        for (auto& [id, j] : joints_)
+            if (j->constraint && (j->a == e.body.get() || j->b == e.body.get())) DropConstraint(*j);
     if (e.inWorld) dynamics_->removeRigidBody(e.body.get());
     e.inWorld = false;
 }
@@ -506,7 +577,8 @@ float PhysicsWorld::MassOf(BodyEntry& e) {
     return 1.0f;
 }
 
-void PhysicsWorld::RebuildBody(BodyEntry& e, std::vector<BodyChild> children, float mass) {
+void PhysicsWorld::RebuildBody(BodyEntry& e, std::vector<BodyChild> children, float mass,
+                               const btTransform& pose) {
     btVector3 angular(0, 0, 0);
     if (e.body) angular = e.body->getAngularVelocity();
     WithdrawBody(e);
@@ -523,15 +595,14 @@ void PhysicsWorld::RebuildBody(BodyEntry& e, std::vector<BodyChild> children, fl
     btVector3 inertia(0, 0, 0);
     if (!kinematic && !children.empty()) e.compound->calculateLocalInertia(m, inertia);
     btRigidBody::btRigidBodyConstructionInfo info(m, nullptr, e.compound.get(), inertia);
-    info.m_angularDamping = 0.05f;
+    info.m_angularDamping = 0;  // angularDrag is applied by RefreshBody
     e.body = std::make_unique<btRigidBody>(info);
     e.body->setUserPointer(&e);
+    e.body->setUserIndex(kBodyObject);
     e.body->setFlags(e.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
     e.body->setActivationState(DISABLE_DEACTIVATION);  // game code moves things under sleeping bodies
     if (kinematic)
         e.body->setCollisionFlags(e.body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-    const Transform& t = e.rb->transform();
-    btTransform pose(ToBt(t.rotation()), ToBt(t.position()));
     e.body->setWorldTransform(pose);
     e.body->setInterpolationWorldTransform(pose);
     e.body->setAngularVelocity(angular);
@@ -545,6 +616,7 @@ void PhysicsWorld::RebuildBody(BodyEntry& e, std::vector<BodyChild> children, fl
     e.children = std::move(children);
     e.builtKinematic = kinematic;
     e.builtMass = mass;
+    e.builtCenter = e.rb->centerOfMass;
 }
 
 void PhysicsWorld::ApplyMoveTarget(BodyEntry& e) {
@@ -574,7 +646,9 @@ void PhysicsWorld::RefreshBody(BodyEntry& e, float dt, const std::vector<const C
         return;
     }
     e.poseErrorLogged = false;
-    btTransform pose(ToBt(rotation), ToBt(position));
+    // Bullet's body sits at the centre of mass: the object's pose shifted by it, in local space.
+    Vec3 center = Finite(rb->centerOfMass) ? rb->centerOfMass : Vec3{};
+    btTransform pose(ToBt(rotation), ToBt(position + rotation * center));
     btTransform inverse = pose.inverse();
 
     std::vector<BodyChild> children;
@@ -582,11 +656,11 @@ void PhysicsWorld::RefreshBody(BodyEntry& e, float dt, const std::vector<const C
     for (const ColliderEntry* ce : solids) children.push_back({ce->id, ce->key, inverse * ce->pose});
     float mass = rb->isKinematic() ? 0.0f : MassOf(e);
     bool same = e.body && children.size() == e.children.size() && e.builtKinematic == rb->isKinematic() &&
-                e.builtMass == mass;
+                e.builtMass == mass && e.builtCenter == center;
     for (std::size_t i = 0; same && i < children.size(); ++i)
         same = children[i].collider == e.children[i].collider && children[i].key == e.children[i].key;
     if (!same) {
-        RebuildBody(e, std::move(children), mass);
+        RebuildBody(e, std::move(children), mass, pose);
     } else {
         for (std::size_t i = 0; i < children.size(); ++i) {
             const btTransform& now = children[i].local;
@@ -601,6 +675,7 @@ void PhysicsWorld::RefreshBody(BodyEntry& e, float dt, const std::vector<const C
     }
 
     btRigidBody* body = e.body.get();
+    body->setFriction(solids.empty() ? 1.0f : FrictionOf(solids.front()->collider));
     if (rb->isKinematic()) {
         // Bullet derives the kinematic velocity from the pose change, so pushed bodies feel the motion.
         body->setWorldTransform(pose);
@@ -617,11 +692,23 @@ void PhysicsWorld::RefreshBody(BodyEntry& e, float dt, const std::vector<const C
         v += rb->velocityChange_ + rb->impulse_ / mass;
         body->setLinearVelocity(ToBt(v));
         body->applyCentralForce(ToBt(rb->force_ + rb->acceleration_ * mass));
+
+        Vec3 w = Finite(rb->angularVelocity) ? rb->angularVelocity : Vec3{};
+        float angularDrag = Finite(rb->angularDrag) && rb->angularDrag > 0 ? rb->angularDrag : 0.0f;
+        w *= std::max(0.0f, 1.0f - angularDrag * dt);
+        body->updateInertiaTensor();
+        w += rb->angularVelocityChange_ + rb->angularAcceleration_ * dt +
+             FromBt(body->getInvInertiaTensorWorld() * ToBt(rb->angularImpulse_));
+        float maxW = std::isnan(rb->maxAngularVelocity) ? 0.0f : std::max(0.0f, rb->maxAngularVelocity);
+        if (w.Magnitude() > maxW) w = w.Normalized() * maxW;
+        body->setAngularVelocity(ToBt(w));
+        body->applyTorque(ToBt(rb->torque_));
         const Vec3 gravity = PartOf(engine()).gravity;
         body->setGravity(rb->useGravity && Finite(gravity) ? ToBt(gravity) : btVector3(0, 0, 0));
         body->activate(true);
     }
     rb->force_ = rb->acceleration_ = rb->impulse_ = rb->velocityChange_ = Vec3{};
+    rb->torque_ = rb->angularAcceleration_ = rb->angularImpulse_ = rb->angularVelocityChange_ = Vec3{};
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -634,8 +721,15 @@ void PhysicsWorld::Step() {
     float dt = engine().fixedDeltaTime();
 
     std::vector<std::uint64_t> active;
-    for (auto& [id, b] : bodies_)
-        if (b->active) active.push_back(id);
+    for (auto& [id, b] : bodies_) {
+        if (b->active) {
+            active.push_back(id);
+        } else {
+            // Out of the simulation: at rest from this step on (switched off and on between two steps,
+            // it keeps its velocities).
+            b->rb->velocity = b->rb->angularVelocity = Vec3{};
+        }
+    }
     // Moves asked for by MovePosition land first, so this step's contacts already see them.
     for (std::uint64_t id : active)
         if (BodyEntry* b = FindBody(id)) ApplyMoveTarget(*b);
@@ -655,19 +749,34 @@ void PhysicsWorld::Step() {
             RefreshBody(*b, dt, it == solids.end() ? kNone : it->second);
         }
 
+    RefreshJoints();
     if (!bodies_.empty()) dynamics_->stepSimulation(dt, 0);
+    for (auto& [id, j] : joints_)
+        if (j->constraint) j->joint->currentForce_ = FromBt(j->feedback.m_appliedForceBodyA);
 
     std::vector<const Transform*> moved;
     for (std::uint64_t id : active) {
         BodyEntry* b = FindBody(id);
         if (!b || !b->inWorld) continue;
         Rigidbody* rb = b->rb;
+        if (rb->isKinematic()) {
+            // Bullet gives a kinematic body the velocity of its moves, so it pushes; the game reads none.
+            rb->velocity = rb->angularVelocity = Vec3{};
+            continue;
+        }
+        btVector3 w = b->body->getAngularVelocity();
+        float maxW = std::isnan(rb->maxAngularVelocity) ? 0.0f : std::max(0.0f, rb->maxAngularVelocity);
+        if (w.length() > maxW) {
+            w = w.normalized() * maxW;
+            b->body->setAngularVelocity(w);
+        }
         rb->velocity = FromBt(b->body->getLinearVelocity());
-        if (rb->isKinematic()) continue;
+        rb->angularVelocity = FromBt(w);
         const btTransform& pose = b->body->getWorldTransform();
         Transform& t = rb->transform();
-        t.SetPosition(FromBt(pose.getOrigin()));
-        t.SetRotation(FromBt(pose.getRotation()));
+        Quat rotation = FromBt(pose.getRotation());
+        t.SetPosition(FromBt(pose.getOrigin()) - rotation * b->builtCenter);
+        t.SetRotation(rotation);
         b->writtenPosition = t.position();
         b->writtenRotation = t.rotation();
         b->hasWritten = true;
@@ -719,6 +828,7 @@ void PhysicsWorld::Step() {
             ColliderEntry* other = FindCollider(side == 0 ? key.second : key.first);
             if (self && other) Deliver(self->collider, other->collider, Message::Stay);
         }
+    DispatchCollisions();
     stepping_ = false;
 }
 
@@ -774,6 +884,23 @@ void PhysicsWorld::EndContactsOf(std::uint64_t id) {
 }
 
 void PhysicsWorld::Deliver(Collider* self, Collider* other, Message message) {
+    DeliverToSide(self, other, [message, other](Behaviour* b) {
+        switch (message) {
+            case Message::Enter:
+                b->OnTriggerEnter(other);
+                break;
+            case Message::Stay:
+                b->OnTriggerStay(other);
+                break;
+            case Message::Exit:
+                b->OnTriggerExit(other);
+                break;
+        }
+    });
+}
+
+template <class Send>
+void PhysicsWorld::DeliverToSide(Collider* self, Collider* other, const Send& send) {
     // Hold both colliders and their objects: a callback may destroy anything, even mid-delivery.
     auto keepSelf = self->weak_from_this().lock();
     auto keepOther = other->weak_from_this().lock();
@@ -790,54 +917,204 @@ void PhysicsWorld::Deliver(Collider* self, Collider* other, Message message) {
         for (auto& c : components) {
             auto* b = dynamic_cast<Behaviour*>(c.get());
             if (!b || !b->isActiveAndEnabled()) continue;
-            switch (message) {
-                case Message::Enter:
-                    b->OnTriggerEnter(other);
-                    break;
-                case Message::Stay:
-                    b->OnTriggerStay(other);
-                    break;
-                case Message::Exit:
-                    b->OnTriggerExit(other);
-                    break;
-            }
+            send(b);
         }
     }
 }
 
 // ---------------------------------------------------------------------------------------------------------
+// Joints
+
+void PhysicsWorld::JointEnabled(ConfigurableJoint* j) {
+    JointEntry* e = nullptr;
+    if (auto it = joints_.find(j->physicsId_); it != joints_.end()) e = it->second.get();
+    if (!e) {
+        auto entry = std::make_unique<JointEntry>();
+        entry->id = ++g_nextId;
+        entry->joint = j;
+        j->physicsId_ = entry->id;
+        e = entry.get();
+        joints_.emplace(entry->id, std::move(entry));
+    }
+    e->active = true;
+    e->hasConnectedAnchor = false;
+    j->axisChanged_ = true;  // made from the bodies' poses at the next step
+}
+
+void PhysicsWorld::DropConstraint(JointEntry& j) {
+    if (j.constraint) dynamics_->removeConstraint(j.constraint.get());
+    j.constraint.reset();
+    j.a = j.b = nullptr;
+}
+
+void PhysicsWorld::JointDisabled(ConfigurableJoint* j) {
+    auto it = joints_.find(j->physicsId_);
+    if (it == joints_.end()) return;
+    DropConstraint(*it->second);
+    it->second->active = false;
+    j->currentForce_ = Vec3{};
+}
+
+void PhysicsWorld::JointDestroyed(ConfigurableJoint* j) {
+    auto it = joints_.find(j->physicsId_);
+    if (it == joints_.end()) return;
+    DropConstraint(*it->second);
+    joints_.erase(it);
+    j->physicsId_ = 0;
+}
+
+void PhysicsWorld::RefreshJoints() {
+    for (auto& [id, entry] : joints_) {
+        JointEntry& j = *entry;
+        if (!j.active) continue;
+        ConfigurableJoint* joint = j.joint;
+        Rigidbody* own = joint->gameObject()->GetComponent<Rigidbody>();
+        Rigidbody* other = joint->connectedBody.get();
+        BodyEntry* a = own && own->isActiveAndEnabled() ? FindBody(own->physicsId_) : nullptr;
+        BodyEntry* b = other && other->isActiveAndEnabled() ? FindBody(other->physicsId_) : nullptr;
+        if (!a || !b || !a->inWorld || !b->inWorld || a == b) {
+            if (!j.errorLogged && (!own || !other))
+                Log::Error("Physics: joint on " + Describe(joint) +
+                           " needs a Rigidbody on its object and a connected body; it holds nothing");
+            j.errorLogged = !own || !other;
+            DropConstraint(j);
+            continue;
+        }
+        j.errorLogged = false;
+        if (j.constraint && j.a == a->body.get() && j.b == b->body.get() && !joint->axisChanged_) continue;
+        DropConstraint(j);
+        joint->axisChanged_ = false;
+
+        // The hinge's frame in the world (its Z on the axis), seen from each body.
+        const Transform& t = joint->transform();
+        Vec3 axis = t.rotation() * joint->axis_;
+        if (!Finite(axis) || axis.SqrMagnitude() < 1e-12f) axis = t.rotation() * Vec3{1, 0, 0};
+        btVector3 z = ToBt(axis).normalized(), x, y;
+        btPlaneSpace1(z, x, y);
+        y = z.cross(x);
+        btMatrix3x3 basis(x.x(), y.x(), z.x(), x.y(), y.y(), z.y(), x.z(), y.z(), z.z());
+        Vec3 anchor = t.TransformPoint(joint->anchor);
+        const Transform& bt = other->transform();
+        if (!j.hasConnectedAnchor) {
+            j.connectedAnchor = bt.InverseTransformPoint(anchor);
+            j.hasConnectedAnchor = true;
+        }
+        btTransform inA = a->body->getWorldTransform().inverse() * btTransform(basis, ToBt(anchor));
+        btTransform inB = b->body->getWorldTransform().inverse() *
+                          btTransform(basis, ToBt(bt.TransformPoint(j.connectedAnchor)));
+        j.constraint = std::make_unique<btHingeConstraint>(*a->body, *b->body, inA, inB, false);
+        j.feedback = btJointFeedback();
+        j.constraint->setJointFeedback(&j.feedback);
+        j.constraint->enableFeedback(true);
+        dynamics_->addConstraint(j.constraint.get(), true);
+        j.a = a->body.get();
+        j.b = b->body.get();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Collisions
+
+PhysicsWorld::ColliderEntry* PhysicsWorld::ColliderOf(const btCollisionObject* object, int child) {
+    if (object->getUserIndex() == kColliderObject) return static_cast<ColliderEntry*>(object->getUserPointer());
+    if (object->getUserIndex() != kBodyObject) return nullptr;
+    auto* body = static_cast<BodyEntry*>(object->getUserPointer());
+    if (body->children.empty()) return nullptr;
+    std::size_t i = child >= 0 && static_cast<std::size_t>(child) < body->children.size()
+                        ? static_cast<std::size_t>(child)
+                        : 0;
+    return FindCollider(body->children[i].collider);
+}
+
+Vec3 PhysicsWorld::VelocityOf(const btCollisionObject* object) {
+    if (object->getUserIndex() != kBodyObject) return {};
+    auto* body = static_cast<const BodyEntry*>(object->getUserPointer());
+    return body->rb->isKinematic() ? Vec3{} : FromBt(body->body->getLinearVelocity());
+}
+
+void PhysicsWorld::DispatchCollisions() {
+    if (touching_.empty() && bodies_.empty()) return;
+    std::map<PairKey, Vec3> found;  // pair -> velocity of its lower-id side relative to the other
+    int manifolds = dynamicsDispatcher_->getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        btPersistentManifold* m = dynamicsDispatcher_->getManifoldByIndexInternal(i);
+        for (int p = 0; p < m->getNumContacts(); ++p) {
+            const btManifoldPoint& point = m->getContactPoint(p);
+            if (point.getDistance() > kTouchDistance) continue;
+            ColliderEntry* a = ColliderOf(m->getBody0(), point.m_index0);
+            ColliderEntry* b = ColliderOf(m->getBody1(), point.m_index1);
+            if (!a || !b || a == b || !a->active || !b->active) continue;
+            Vec3 relative = VelocityOf(m->getBody0()) - VelocityOf(m->getBody1());
+            if (a->id > b->id) {
+                std::swap(a, b);
+                relative = relative * -1.0f;
+            }
+            found.emplace(PairKey(a->id, b->id), relative);
+        }
+    }
+    std::vector<PairKey> exits;
+    for (const PairKey& key : touching_)
+        if (!found.count(key)) exits.push_back(key);
+    std::vector<std::pair<PairKey, Vec3>> enters;
+    for (const auto& [key, relative] : found)
+        if (!touching_.count(key)) enters.emplace_back(key, relative);
+    touching_.clear();
+    for (const auto& [key, relative] : found) touching_.insert(key);
+
+    // Callbacks may destroy colliders: each message looks both sides up again.
+    auto send = [this](const PairKey& key, Vec3 relative, bool enter) {
+        for (int side = 0; side < 2; ++side) {
+            ColliderEntry* self = FindCollider(side == 0 ? key.first : key.second);
+            ColliderEntry* other = FindCollider(side == 0 ? key.second : key.first);
+            if (!self || !other) return;
+            Collision collision{other->collider, side == 0 ? relative : relative * -1.0f};
+            DeliverToSide(self->collider, other->collider, [&collision, enter](Behaviour* b) {
+                if (enter) {
+                    b->OnCollisionEnter(collision);
+                } else {
+                    b->OnCollisionExit(collision);
+                }
+            });
+        }
+    };
+    for (const PairKey& key : exits) send(key, Vec3{}, false);
+    for (const auto& [key, relative] : enters) send(key, relative, true);
+}
+
+// ---------------------------------------------------------------------------------------------------------
 // Ray casts
 
-bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, int layerMask,
-                           const GameObject* ignore) {
+namespace {
+// Whether a cast with `filter` may hit the collider behind `proxy`.
+bool Passes(const btBroadphaseProxy* proxy, const CastFilter& filter) {
+    auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (object->getUserIndex() != kColliderObject) return false;
+    (void)filter;
+    return object->getUserPointer() != nullptr;
+}
+}  // namespace
+
+bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance,
+                           const CastFilter& filter) {
     if (activeColliders_ == 0) return false;
     if (PartOf(engine()).autoSyncTransforms) SyncColliders();
     float reach = std::min(maxDistance, kMaxRayLength);
 
     struct Nearest : btCollisionWorld::ClosestRayResultCallback {
-        Nearest(const btVector3& from, const btVector3& to) : ClosestRayResultCallback(from, to) {}
-        int mask = -1;
-        const GameObject* skip = nullptr;
+        Nearest(const btVector3& from, const btVector3& to, const CastFilter& f)
+            : ClosestRayResultCallback(from, to), filter(f) {}
+        const CastFilter& filter;
         bool needsCollision(btBroadphaseProxy* proxy) const override {
-            auto* e = static_cast<ColliderEntry*>(
-                static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
-            if (!e || !e->active || e->key.trigger) return false;
-            GameObject* object = e->collider->gameObject();
-            int layer = object->layer;
-            if (layer < 0 || layer > 31) {
-                if (mask != -1) return false;
-            } else if (((static_cast<std::uint32_t>(mask) >> layer) & 1u) == 0) {
-                return false;
-            }
-            return !(skip && object->transform().IsChildOf(&skip->transform()));
+            return Passes(proxy, filter) &&
+                   Admits(*static_cast<ColliderEntry*>(
+                              static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer()),
+                          filter);
         }
     };
     btVector3 from = ToBt(origin), to = ToBt(origin + direction * reach);
-    Nearest ray(from, to);
+    Nearest ray(from, to, filter);
     // The GJK cast lands on curved shapes within micrometres; the default one is off by about a millimetre.
     ray.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    ray.mask = layerMask;
-    ray.skip = ignore;
     query_->rayTest(from, to, ray);
     if (!ray.hasHit()) return false;
     auto* e = static_cast<ColliderEntry*>(ray.m_collisionObject->getUserPointer());
@@ -848,9 +1125,57 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
     return true;
 }
 
+bool PhysicsWorld::CapsuleCast(Vec3 p1, Vec3 p2, float radius, Vec3 direction, RaycastHit& hit,
+                               float maxDistance, const CastFilter& filter) {
+    if (activeColliders_ == 0) return false;
+    if (PartOf(engine()).autoSyncTransforms) SyncColliders();
+    float reach = std::min(maxDistance, kMaxRayLength);
+
+    struct Nearest : btCollisionWorld::ClosestConvexResultCallback {
+        Nearest(const btVector3& from, const btVector3& to, const CastFilter& f)
+            : ClosestConvexResultCallback(from, to), filter(f) {}
+        const CastFilter& filter;
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            return Passes(proxy, filter) &&
+                   Admits(*static_cast<ColliderEntry*>(
+                              static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer()),
+                          filter);
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorld) override {
+            // Overlapping at the start is not a hit (as for rays that start inside).
+            if (result.m_hitFraction <= 0) return m_closestHitFraction;
+            return ClosestConvexResultCallback::addSingleResult(result, normalInWorld);
+        }
+    };
+    Vec3 segment = p2 - p1;
+    float length = segment.Magnitude();
+    btCapsuleShape capsule(radius, length);
+    // The capsule's axis is its local Y: turn it onto the segment.
+    btQuaternion turn = btQuaternion::getIdentity();
+    if (length > 1e-6f) {
+        btVector3 from(0, 1, 0), to = ToBt(segment / length);
+        btVector3 axis = from.cross(to);
+        float dot = std::clamp(from.dot(to), -1.0f, 1.0f);
+        if (axis.length2() > 1e-12f) {
+            turn = btQuaternion(axis.normalized(), std::acos(dot));
+        } else if (dot < 0) {
+            turn = btQuaternion(btVector3(1, 0, 0), SIMD_PI);
+        }
+    }
+    Vec3 middle = (p1 + p2) * 0.5f;
+    btTransform start(turn, ToBt(middle)), end(turn, ToBt(middle + direction * reach));
+    Nearest sweep(start.getOrigin(), end.getOrigin(), filter);
+    query_->convexSweepTest(&capsule, start, end, sweep);
+    if (!sweep.hasHit()) return false;
+    hit.collider = static_cast<ColliderEntry*>(sweep.m_hitCollisionObject->getUserPointer())->collider;
+    hit.distance = sweep.m_closestHitFraction * reach;
+    hit.point = FromBt(sweep.m_hitPointWorld);
+    hit.normal = FromBt(sweep.m_hitNormalWorld);
+    return true;
+}
+
 namespace {
-bool CastRay(const GameObject* ignore, Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance,
-             int layerMask) {
+bool CastRay(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, const CastFilter& filter) {
     hit = RaycastHit{};
     if (!Finite(origin) || !Finite(direction) || direction.SqrMagnitude() < 1e-12f) {
         Log::Error("Physics::Raycast: the origin or direction is zero or not finite; no hit");
@@ -863,22 +1188,40 @@ bool CastRay(const GameObject* ignore, Vec3 origin, Vec3 direction, RaycastHit& 
     if (!(maxDistance > 0)) return false;
     if (!Engine::exists()) return false;
     PhysicsWorld* world = PhysicsWorld::For(Engine::current(), false);
-    return world && world->Raycast(origin, direction.Normalized(), hit, maxDistance, layerMask, ignore);
+    return world && world->Raycast(origin, direction.Normalized(), hit, maxDistance, filter);
 }
 }  // namespace
 
 bool Physics::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, int layerMask) {
-    return CastRay(nullptr, origin, direction, hit, maxDistance, layerMask);
+    return CastRay(origin, direction, hit, maxDistance, {layerMask, QueryTriggers::Ignore, nullptr});
 }
 
 bool Physics::Raycast(Vec3 origin, Vec3 direction, float maxDistance, int layerMask) {
     RaycastHit hit;
-    return CastRay(nullptr, origin, direction, hit, maxDistance, layerMask);
+    return CastRay(origin, direction, hit, maxDistance, {layerMask, QueryTriggers::Ignore, nullptr});
 }
 
 bool Physics::RaycastIgnoring(const GameObject* ignore, Vec3 origin, Vec3 direction, RaycastHit& hit,
                               float maxDistance, int layerMask) {
-    return CastRay(ignore, origin, direction, hit, maxDistance, layerMask);
+    return CastRay(origin, direction, hit, maxDistance, {layerMask, QueryTriggers::Ignore, ignore});
+}
+
+bool Physics::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, const CastFilter& filter) {
+    return CastRay(origin, direction, hit, maxDistance, filter);
+}
+
+bool Physics::CapsuleCast(Vec3 point1, Vec3 point2, float radius, Vec3 direction, RaycastHit& hit,
+                          float maxDistance, const CastFilter& filter) {
+    hit = RaycastHit{};
+    if (!Finite(point1) || !Finite(point2) || !Finite(direction) || direction.SqrMagnitude() < 1e-12f ||
+        !Finite(radius) || !(radius > 0) || std::isnan(maxDistance)) {
+        Log::Error("Physics::CapsuleCast: a point, the direction, the radius or the reach is zero or not "
+                   "finite; no hit");
+        return false;
+    }
+    if (!(maxDistance > 0) || !Engine::exists()) return false;
+    PhysicsWorld* world = PhysicsWorld::For(Engine::current(), false);
+    return world && world->CapsuleCast(point1, point2, radius, direction.Normalized(), hit, maxDistance, filter);
 }
 
 Vec3 Physics::gravity() {
@@ -918,29 +1261,65 @@ void Collider::OnDestroy() {
     if (PhysicsWorld* world = PhysicsWorld::For(engine(), false)) world->ColliderDestroyed(this);
 }
 
+void Rigidbody::SetKinematic(bool kinematic) {
+    if (kinematic == kinematic_) return;
+    kinematic_ = kinematic;
+    velocity = angularVelocity = Vec3{};
+}
+
+namespace {
+// Adds `amount` to the one of `slots` (force, acceleration, impulse, velocity change) that `mode` names.
+void AddByMode(const Rigidbody* rb, const char* operation, Vec3 amount, Rigidbody::ForceMode mode,
+               Vec3* const (&slots)[4]) {
+    if (!Finite(amount)) {
+        Log::Error(std::string("Rigidbody::") + operation + " on " + Describe(rb) + ": not finite; ignored");
+        return;
+    }
+    *slots[static_cast<int>(mode)] += amount;
+}
+}  // namespace
+
+void Rigidbody::AddTorque(Vec3 torque, ForceMode mode) {
+    AddByMode(this, "AddTorque", torque, mode,
+              {&torque_, &angularAcceleration_, &angularImpulse_, &angularVelocityChange_});
+}
+
+Vec3 Rigidbody::position() const {
+    return transform().position();
+}
+void Rigidbody::SetPosition(Vec3 position) {
+    transform().SetPosition(position);
+}
+Quat Rigidbody::rotation() const {
+    return transform().rotation();
+}
+void Rigidbody::SetRotation(Quat rotation) {
+    transform().SetRotation(rotation);
+}
+
+void ConfigurableJoint::SetAxis(Vec3 axis) {
+    axis_ = axis;
+    axisChanged_ = true;
+}
+
+void ConfigurableJoint::OnEnable() {
+    PhysicsWorld::For(engine(), true)->JointEnabled(this);
+}
+
+void ConfigurableJoint::OnDisable() {
+    if (PhysicsWorld* world = PhysicsWorld::For(engine(), false)) world->JointDisabled(this);
+}
+
+void ConfigurableJoint::OnDestroy() {
+    if (PhysicsWorld* world = PhysicsWorld::For(engine(), false)) world->JointDestroyed(this);
+}
+
 void Rigidbody::AddForce(Vec3 force) {
     AddForce(force, ForceMode::Force);
 }
 
 void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
-    if (!Finite(force)) {
-        Log::Error("Rigidbody::AddForce on " + Describe(this) + ": the force is not finite; ignored");
-        return;
-    }
-    switch (mode) {
-        case ForceMode::Force:
-            force_ += force;
-            break;
-        case ForceMode::Acceleration:
-            acceleration_ += force;
-            break;
-        case ForceMode::Impulse:
-            impulse_ += force;
-            break;
-        case ForceMode::VelocityChange:
-            velocityChange_ += force;
-            break;
-    }
+    AddByMode(this, "AddForce", force, mode, {&force_, &acceleration_, &impulse_, &velocityChange_});
 }
 
 void Rigidbody::MovePosition(Vec3 position) {
@@ -954,6 +1333,7 @@ void Rigidbody::OnEnable() {
 
 void Rigidbody::OnDisable() {
     force_ = acceleration_ = impulse_ = velocityChange_ = Vec3{};
+    torque_ = angularAcceleration_ = angularImpulse_ = angularVelocityChange_ = Vec3{};
     if (PhysicsWorld* world = PhysicsWorld::For(engine(), false)) world->BodyDisabled(this);
 }
 
