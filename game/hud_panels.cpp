@@ -93,6 +93,8 @@ void BuildRewardAnimations(SceneBuilder& b, UiManager* ui, GameObject* hud, Coin
     burst->timeToHide = 3.0f;  // the last of ten coins has shrunk 2.7 s after the start
     burst->pileOfCoins = b.Obj("Coins", burstObject, false);
     burst->coinsTarget = cashLabel;
+    burst->coinsParticles = b.Obj("CoinParticles", burstObject)->AddComponent<platform::ParticleSystem>();
+    burst->coinsParticles->Stop();  // it plays at the first arrival
     for (int i = 0; i < burst->coinsAmount; ++i) {
         GameObject* coin = b.Obj("Coin", burst->pileOfCoins.get());
         coin->AddComponent<platform::Image>()->sprite.name = "coin";

@@ -8,6 +8,7 @@
 #include "game/scene_builder.h"
 #include "interface/intro_video_player.h"
 #include "interface/main_menu_script.h"
+#include "interface/setting_controller.h"
 #include "interface/sound_manager.h"
 #include "interface/splash.h"
 #include "platform/video.h"
@@ -101,7 +102,9 @@ void BuildMenuScene(Engine& engine, const GameData& data) {
     menu->applicationIdentifier = data.appIdentifier;
     b.Label("Title", canvas, "Courier");
     auto button = [&](const std::string& name, const std::string& label, void (MainMenuScript::*action)()) {
-        b.Label("Label", b.NewButton(name, canvas, [menu, action] { (menu->*action)(); })->gameObject(), label);
+        GameObject* o = b.NewButton(name, canvas, [menu, action] { (menu->*action)(); })->gameObject();
+        o->AddComponent<ButtonSoundEffect>();
+        b.Label("Label", o, label);
     };
     button("PlayButton", "Play", &MainMenuScript::PlayClicked);
     button("TutorialButton", "Tutorial", &MainMenuScript::StartTutorial);

@@ -15,7 +15,7 @@ void CashCollectionControll::OnEnable() {
         note->gameObject()->SetActive(true);
         mySequence = platform::tweens::NewSequence(this);
         mySequence->Append(platform::tweens::LocalMove(*note, note->localPosition, 0.35f));
-        mySequence->SetDelay(0.025f * static_cast<float>(i)).SetEase(platform::Ease::InQuad);
+        mySequence->SetDelay(0.025f * static_cast<float>(i)).SetEase(platform::Ease::InSine);
         mySequence->OnComplete([this] { SendNext(); });
         ++index_;
     }
@@ -32,7 +32,7 @@ void CashCollectionControll::SendNext() {
     ++index1;
     mySequence = platform::tweens::NewSequence(this);
     auto move = platform::tweens::Move(*note, TargetPosition->transform().position(), 1.0f);
-    move->SetEase(platform::Ease::InQuad);
+    move->SetEase(platform::Ease::InSine);
     mySequence->Append(move);
     mySequence->AppendCallback([this] { Arrived(); });
     mySequence->Append(platform::tweens::Scale(*note, platform::Vec3::One(), 1.0f));

@@ -49,17 +49,20 @@ void coinReward::CountCoins() {
     for (int k = 0; k < coins; ++k) {
         platform::Transform& coin = *pile.GetChild(k);
         const float d = 0.1f * static_cast<float>(k);
-        tw::Scale(coin, platform::Vec3::One(), 0.3f)->SetDelay(d).SetEase(platform::Ease::OutQuad);
+        tw::Scale(coin, platform::Vec3::One(), 0.3f)->SetDelay(d).SetEase(platform::Ease::OutBack);
         tw::LocalMove(coin, {target.x, target.y, coin.localPosition.z}, moveSpeed)
             ->SetDelay(d + 0.5f)
-            .SetEase(platform::Ease::InQuad)
-            .OnComplete([this] { PlayCashSound(); });
+            .SetEase(platform::Ease::InBack)
+            .OnComplete([this] {
+                if (coinsParticles) coinsParticles->Play();
+                PlayCashSound();
+            });
         platform::Transform* c = &coin;
         tw::To(
             coin.gameObject(), [] { return 0.0f; },
             [c](float z) { c->localRotation = platform::Quat::Euler(0, 0, z); }, 56.45f, 0.5f)
             ->SetDelay(d + 0.5f);
-        tw::Scale(coin, platform::Vec3{}, 0.3f)->SetDelay(d + scaleDown).SetEase(platform::Ease::OutQuad);
+        tw::Scale(coin, platform::Vec3{}, 0.3f)->SetDelay(d + scaleDown).SetEase(platform::Ease::OutBack);
     }
     StartCoroutine(CountDollars());
 }

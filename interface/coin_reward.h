@@ -4,6 +4,7 @@
 
 #include "platform/math.h"
 #include "platform/object.h"
+#include "platform/render.h"
 #include "platform/routine.h"
 
 namespace courier {
@@ -14,6 +15,7 @@ class coinReward : public platform::Behaviour {
 public:
     platform::Ref<platform::GameObject> pileOfCoins;  // parent of the coin images
     platform::Ref<platform::GameObject> coinsTarget;  // where the coins fly to
+    platform::Ref<platform::ParticleSystem> coinsParticles;  // played at each coin's arrival
     platform::Ref<platform::GameObject> cashIcon;
     int coinsAmount = 0;  // 0 becomes 10: how many coins the pile is built for
     std::vector<platform::Vec3> initialPos;

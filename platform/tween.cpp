@@ -102,6 +102,9 @@ Engine* EngineOf(const Object* target) {
 
 float EaseValue(Ease e, float t) {
     t = mathf::Clamp01(t);
+    // The ends are exact whatever the curve's arithmetic rounds to.
+    if (t == 0.0f || t == 1.0f) return t;
+    constexpr float kBack = 1.70158f;
     switch (e) {
         case Ease::Linear:
             return t;
@@ -111,6 +114,14 @@ float EaseValue(Ease e, float t) {
             return 1.0f - (1.0f - t) * (1.0f - t);
         case Ease::InOutQuad:
             return t < 0.5f ? 2.0f * t * t : 1.0f - (2.0f - 2.0f * t) * (2.0f - 2.0f * t) * 0.5f;
+        case Ease::InSine:
+            return 1.0f - std::cos(t * 3.14159265358979f * 0.5f);
+        case Ease::InBack:
+            return (kBack + 1.0f) * t * t * t - kBack * t * t;
+        case Ease::OutBack: {
+            const float u = t - 1.0f;
+            return 1.0f + (kBack + 1.0f) * u * u * u + kBack * u * u;
+        }
     }
     return t;
 }

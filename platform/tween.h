@@ -23,7 +23,17 @@ struct TweenSystem;
 }  // namespace tweens
 
 /// Easing curves of a tween's progress; all map 0 to 0 and 1 to 1.
-enum class Ease { Linear, InOutQuad, OutQuad, InQuad };
+enum class Ease {
+    Linear,
+    InOutQuad,
+    OutQuad,
+    InQuad,
+    InSine,
+    /// Pulls back below the start before it goes (overshoot 1.70158).
+    InBack,
+    /// Overshoots the end and settles back onto it (overshoot 1.70158).
+    OutBack,
+};
 
 /// How a looping tween begins each new cycle: from the start again, or back the way it came.
 enum class LoopType { Restart, Yoyo };

@@ -154,6 +154,7 @@ TEST_F(HudPanelsTest, APaymentFliesTheCoinsAndTheNotesToTheCashCounter) {
     EXPECT_FALSE(Shown("CoinBurst/Coins"));
     EXPECT_FALSE(Shown("CashNotes")) << "every note came back, so the flight switched itself off";
     EXPECT_EQ(Plays(SoundManager::instance->cashCounterSound, 0.5f), 10) << "one arrival sound per coin";
+    EXPECT_TRUE(Under("CoinBurst/CoinParticles")->GetComponent<platform::ParticleSystem>()->isPlaying());
 
     // The next payment flies them again.
     GlobalConstant::CoinsToAdd = 10;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -100,6 +101,9 @@ TEST_F(StartupFlowTest, AFreshInstallAcceptsConsentLoadsTheMenuAndPlays) {
     ASSERT_TRUE(FromMenuIntoPlay());
     EXPECT_EQ(world->SavedInt("policy"), 1);
     EXPECT_EQ(world->SavedInt("startTut"), 1);
+    const auto heard = SoundManager::instance->Played();
+    EXPECT_NE(std::find(heard.begin(), heard.end(), SoundManager::instance->buttonClickClip), heard.end())
+        << "the menu's play button clicks";
     EXPECT_EQ(Count("MaxAdsManager"), 1);
     EXPECT_EQ(Count("GoogleAdMobController"), 1);
 }

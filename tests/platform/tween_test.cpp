@@ -90,7 +90,8 @@ TEST_F(TweenTest, EasesShapeTheProgressButKeepTheEnds) {
         Ease ease;
         float quarter;
     } cases[] = {
-        {Ease::Linear, 0.25f}, {Ease::InQuad, 0.0625f}, {Ease::OutQuad, 0.4375f}, {Ease::InOutQuad, 0.125f}};
+        {Ease::Linear, 0.25f},   {Ease::InQuad, 0.0625f},     {Ease::OutQuad, 0.4375f}, {Ease::InOutQuad, 0.125f},
+        {Ease::InSine, 0.0761205f}, {Ease::InBack, -0.0641366f}, {Ease::OutBack, 0.8174097f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.ease));
         EXPECT_EQ(EaseValue(c.ease, 0), 0.0f);
