@@ -30,9 +30,12 @@ platform::Button* ClickingButton(SceneBuilder& b, const std::string& name, GameO
 }
 
 void BuildSettings(SceneBuilder& b, GameObject* hud) {
-    GameObject* panel = b.Obj("SettingsPanel", hud, false);
+    // The controller sits on a shown holder, so the saved graphics choice is applied when the scene starts,
+    // not only once the player opens the panel.
+    GameObject* holder = b.Obj("Settings", hud);
+    auto* settings = holder->AddComponent<SettingController>();
+    GameObject* panel = b.Obj("SettingsPanel", holder, false);
     b.Label("Title", panel, "Settings");
-    auto* settings = panel->AddComponent<SettingController>();
     // Each slider saves as it moves; the graphics slider starts at the first-run quality.
     auto slider = [&](const char* name, const char* label, float max, float start, void (SettingController::*set)()) {
         auto* s = b.Obj(name, panel)->AddComponent<platform::Slider>();
@@ -50,7 +53,11 @@ void BuildSettings(SceneBuilder& b, GameObject* hud) {
                                       &SettingController::SetNewQuality);
     platform::Ref<GameObject> panelRef(panel);
     ClickingButton(b, "CloseButton", panel, [panelRef] { platform::SetActive(panelRef, false); }, "Close");
-    ClickingButton(b, "SettingsButton", hud, [panelRef] { platform::SetActive(panelRef, true); }, "Settings");
+    // Opening shows what is saved now, as the panel's own enabling would.
+    ClickingButton(b, "SettingsButton", hud, [panelRef, settings] {
+        settings->LoadSettings();
+        platform::SetActive(panelRef, true);
+    }, "Settings");
 }
 
 void BuildRating(SceneBuilder& b, UiManager* ui) {

@@ -34,7 +34,7 @@ protected:
         return button && button->Press();
     }
     platform::Slider* Slider(const std::string& name) {
-        GameObject* o = Under("SettingsPanel/" + name);
+        GameObject* o = Under("Settings/SettingsPanel/" + name);
         return o ? o->GetComponent<platform::Slider>() : nullptr;
     }
     bool Shown(const std::string& path) {
@@ -57,9 +57,9 @@ protected:
 TEST_F(HudPanelsTest, TheSettingsButtonOpensThePanelAndEachSliderSavesAndApplies) {
     platform::PlayerPrefs::SetFloat("sounds", 0.5f);
     w.Step();
-    ASSERT_FALSE(Shown("SettingsPanel"));
+    ASSERT_FALSE(Shown("Settings/SettingsPanel"));
     ASSERT_TRUE(Tap("SettingsButton"));
-    ASSERT_TRUE(Shown("SettingsPanel"));
+    ASSERT_TRUE(Shown("Settings/SettingsPanel"));
     EXPECT_EQ(Plays(SoundManager::instance->buttonClickClip), 1) << "any volume above zero clicks";
     EXPECT_EQ(Slider("SoundSlider")->value(), 0.5f);
     EXPECT_EQ(Slider("MusicSlider")->value(), 1.0f);
@@ -78,8 +78,8 @@ TEST_F(HudPanelsTest, TheSettingsButtonOpensThePanelAndEachSliderSavesAndApplies
     EXPECT_EQ(platform::QualitySettings::GetQualityLevel(), 4);
 
     // Closed and opened again, the panel shows what was saved, the graphics choice included.
-    ASSERT_TRUE(Tap("SettingsPanel/CloseButton"));
-    EXPECT_FALSE(Shown("SettingsPanel"));
+    ASSERT_TRUE(Tap("Settings/SettingsPanel/CloseButton"));
+    EXPECT_FALSE(Shown("Settings/SettingsPanel"));
     ASSERT_TRUE(Tap("SettingsButton"));
     EXPECT_EQ(Slider("GraphicsSlider")->value(), 4.0f);
     EXPECT_EQ(Slider("HapticSlider")->value(), 0.0f);
@@ -93,6 +93,14 @@ TEST_F(HudPanelsTest, TheSettingsButtonOpensThePanelAndEachSliderSavesAndApplies
     w.Seconds(20.5f);
     EXPECT_EQ(Plays(SoundManager::instance->orderClip), 2);
     EXPECT_EQ(sdk.haptics->played, std::vector<platform::sdk::HapticPattern>{platform::sdk::HapticPattern::LightImpact});
+}
+
+TEST_F(HudPanelsTest, TheSavedGraphicsChoiceIsAppliedWhenTheSceneStartsWithoutOpeningThePanel) {
+    platform::PlayerPrefs::SetFloat("Quality", 4.0f);
+    w.e().LoadScene(kGameplayScene);
+    w.Frames(2);
+    EXPECT_EQ(platform::QualitySettings::GetQualityLevel(), 4);
+    EXPECT_FALSE(Shown("Settings/SettingsPanel"));
 }
 
 TEST_F(HudPanelsTest, AHighRatingThanksThePlayerAndOpensTheReviewPromptOnce) {
