@@ -198,7 +198,10 @@ void WindowView::Impl::Draw(Engine& engine) {
 }
 
 WindowView::WindowView(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-WindowView::~WindowView() = default;
+WindowView::~WindowView() {
+    impl_.reset();
+    SDL_Quit();  // also lets go of the desktop bus connection SDL opened
+}
 
 std::unique_ptr<WindowView> WindowView::Open(const WindowSettings& settings, std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
