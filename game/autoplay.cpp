@@ -241,6 +241,17 @@ void AutoPlayer::Update() {
         }
     }
 
+    // The shop has closed for the day: once no order is under way (the pay builds the level again), take
+    // the day's pay, which starts the next day.
+    const bool orderUnderWay = OrderManager::instance && OrderManager::instance->isOrderActive;
+    if (Shown(ui->GoToHomePanel) && !orderUnderWay) {
+        if (auto* pay = ui->GoToHomePanel->transform().Find("TakePay")) {
+            StopWalking();
+            PressAndWait(pay->gameObject(), 0.5f, "took the day's pay; a new day starts");
+            return;
+        }
+    }
+
     // An offer on the phone: accept it.
     if (Shown(ui->_OrderDetailCanvas)) {
         if (auto* accept = ui->_OrderDetailCanvas->transform().Find("AcceptButton")) {

@@ -24,9 +24,12 @@
 #include "platform/sdk/sdk_registry.h"
 #include "progression/day_cycle_system.h"
 #include "progression/game_manager.h"
+#include "progression/level.h"
 #include "progression/level_sequence_manager.h"
+#include "progression/task_controller.h"
 #include "tests/support/world.h"
 #include "vehicles/vehicle_manager.h"
+#include "world/draw_map_path.h"
 
 namespace courier {
 namespace {
@@ -290,6 +293,24 @@ TEST_F(DayTest, TheDayEndSequenceEndsWithItsSceneAfterARestart) {
     w->Seconds(6.0f);
     EXPECT_EQ(Clock().newDayCalls, newDays);
     EXPECT_EQ(LiveLevels(), 1);
+}
+
+TEST_F(DayTest, PassingTheDetourPointSendsTheRouteOnToTheDropPoint) {
+    seed["LEVEL"] = PrefValue::Int(3);  // the template with a detour
+    Start();
+    Level* level = LevelSequenceManager::instance->currentLevel.get();
+    ASSERT_TRUE(level && level->ChangeWay && level->fakePosition);
+    TaskController::instance->SetCurrentTarget(level->fakePosition.get());
+    GameObject* vehicle = VehicleManager::instance->currentVehicle.get();
+    if (!vehicle->GetComponent<platform::Rigidbody>()) {
+        vehicle->AddComponent<platform::BoxCollider>();
+        vehicle->AddComponent<platform::Rigidbody>()->useGravity = false;
+    }
+    vehicle->transform().SetPosition(level->fakePosition->transform().position());
+    w->Seconds(0.2f);
+    EXPECT_EQ(TaskController::instance->currentTarget.get(), level->dropPoint.get());
+    EXPECT_EQ(DrawMapPath::_instance->Target.get(), level->dropPoint.get());
+    EXPECT_FALSE(level->fakePosition->activeSelf());
 }
 
 }  // namespace
