@@ -177,6 +177,7 @@ private:
         Quat writtenRotation;
         bool massErrorLogged = false;
         bool poseErrorLogged = false;
+        btVector3 velocityBefore{0, 0, 0};  // going into the last step: the speed a collision met it at
     };
 
     struct JointEntry {
@@ -750,6 +751,9 @@ void PhysicsWorld::Step() {
         }
 
     RefreshJoints();
+    for (std::uint64_t id : active)
+        if (BodyEntry* b = FindBody(id); b && b->body)
+            b->velocityBefore = b->rb->isKinematic() ? btVector3(0, 0, 0) : b->body->getLinearVelocity();
     if (!bodies_.empty()) dynamics_->stepSimulation(dt, 0);
     for (auto& [id, j] : joints_)
         if (j->constraint) j->joint->currentForce_ = FromBt(j->feedback.m_appliedForceBodyA);
@@ -1028,8 +1032,7 @@ PhysicsWorld::ColliderEntry* PhysicsWorld::ColliderOf(const btCollisionObject* o
 
 Vec3 PhysicsWorld::VelocityOf(const btCollisionObject* object) {
     if (object->getUserIndex() != kBodyObject) return {};
-    auto* body = static_cast<const BodyEntry*>(object->getUserPointer());
-    return body->rb->isKinematic() ? Vec3{} : FromBt(body->body->getLinearVelocity());
+    return FromBt(static_cast<const BodyEntry*>(object->getUserPointer())->velocityBefore);
 }
 
 void PhysicsWorld::DispatchCollisions() {

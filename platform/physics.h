@@ -101,7 +101,8 @@ public:
     void AddForce(Vec3 force);
     void AddForce(Vec3 force, ForceMode mode);
     /// Adds a world torque, read by `mode` as AddForce reads a force: newton-metres over the next step,
-    /// radians per second squared over it, newton-metre-seconds at once (through the body's inertia), or
+    /// radians per second squared over it, newton-metre-seconds at once (through the body's inertia, which
+    /// Bullet estimates from the box around the body's colliders), or
     /// radians per second at once; the last two and Acceleration are whatever the mass.
     void AddTorque(Vec3 torque, ForceMode mode = ForceMode::Force);
     /// The world pose, which is the transform's: setting it moves the body there at the next fixed step
