@@ -58,7 +58,22 @@ float CappedMeter::Fraction() const {
     return max > 0.0f ? current / max : 0.0f;
 }
 
+namespace {
+
+/// A key that holds an int or a text where a number of units belongs is a corrupt save: reading it would
+/// silently give the value in memory, so say so.
+void CheckIsFloat(std::string_view key, std::string_view what, float keeping) {
+    const auto type = platform::Engine::current().prefs().TypeOf(key);
+    if (type && *type != platform::PrefType::Float)
+        platform::Log::Error("Saved " + std::string(what) + " under \"" + std::string(key) +
+                             "\" is not a number; keeping " + std::to_string(keeping));
+}
+
+}  // namespace
+
 void CappedMeter::Load(std::string_view currentKey, std::string_view maxKey, std::string_view what) {
+    CheckIsFloat(maxKey, what, max);
+    CheckIsFloat(currentKey, what, current);
     const float savedMax = PlayerPrefs::GetFloat(maxKey, max);
     if (std::isfinite(savedMax) && savedMax > 0.0f)
         max = savedMax;

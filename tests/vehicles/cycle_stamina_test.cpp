@@ -193,6 +193,15 @@ TEST_F(StaminaTest, ABadSavedMaximumIsRefusedWithoutLosingTheSave) {
     world->Step(kFrame);
     EXPECT_TRUE(log.Contains("CycleStamina_CurrentStamina", platform::LogLevel::Error));
     EXPECT_FLOAT_EQ(stamina->currentStamina, 100);
+
+    world.reset();
+    ResetVehiclesStatics();
+    platform::LogCapture typed;
+    Make({{"CycleStamina_CurrentStamina", PrefValue::String("full")}});
+    world->Step(kFrame);
+    EXPECT_TRUE(typed.Contains("CycleStamina_CurrentStamina", platform::LogLevel::Error));
+    EXPECT_FLOAT_EQ(stamina->currentStamina, 100);
+    EXPECT_EQ(world->SavedString("CycleStamina_CurrentStamina"), "full");  // kept until a real change
 }
 
 TEST_F(StaminaTest, AnOldSceneStaminaGoingDoesNotTakeTheNewOnesPlace) {
