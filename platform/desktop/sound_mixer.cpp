@@ -155,9 +155,10 @@ void SoundMixer::Update(Engine& engine) {
     for (Voice& v : voices)
         if (v.loop)
             v.alive = std::any_of(loops.begin(), loops.end(), [&](const auto& l) { return l.first == v.source; });
-    for (auto& [source, hum] : loops)
-        if (std::none_of(voices.begin(), voices.end(), [&](const Voice& v) { return v.loop && v.source == source; }))
-            voices.push_back(hum);
+    for (const auto& loop : loops)
+        if (std::none_of(voices.begin(), voices.end(),
+                         [&](const Voice& v) { return v.loop && v.source == loop.first; }))
+            voices.push_back(loop.second);
     // A fast run can start sounds by the hundred a second; the newest few are what a player would hear.
     for (Voice& v : started)
         if (voices.size() < 24) voices.push_back(v);

@@ -33,9 +33,9 @@ struct TouchScreen {
         r->width = w;
         r->height = h;
     }
-    // The button's centre on the 1920 x 1080 canvas: the panel spans x 1480..1880, y 40..340.
+    // The button's centre on the 1920 x 1080 canvas: the panel spans x 1480..1880, y 40..340. The stick's
+    // centre is at (190, 190), its rim 150 away.
     static constexpr Vec3 kButton{1680, 190, 0};
-    static constexpr Vec3 kStickCentre{190, 190, 0};
 
     testing_support::World world;
     Canvas canvas = CanvasFor(1920, 1080);
