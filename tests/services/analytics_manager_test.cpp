@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/log.h"
 #include "tests/services/services_fixture.h"
 
 namespace courier::services_test {
@@ -118,6 +119,114 @@ TEST_F(AnalyticsManagerTest, DesignAndProgressionEventsAppendJsonLinesToTheSaveF
         EXPECT_TRUE(l["frame"].is_number_integer());
     }
     fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace courier::services_test
+
+namespace courier::services_test {
+namespace {
+
+/// The dispatcher with the app-analytics service up and the third service active.
+class FanOutTest : public ServicesTest {
+protected:
+    void SetUp() override {
+        ServicesTest::SetUp();
+        am = Spawn<AnalyticsManager>("Analytics");
+        firebasecall::firebaseInitialized = true;
+        AppmetricaAnalytics::Activate();
+        sdk.analytics->records.clear();
+    }
+    std::vector<std::string> Third(std::string_view name) const {
+        std::vector<std::string> out;
+        for (const auto& r : sdk.analytics->OfKind("third"))
+            if (r.name == name) out.push_back(r.params.at(0).second);
+        return out;
+    }
+    AnalyticsManager* am = nullptr;
+};
+
+TEST_F(FanOutTest, DesignAndProgressionReachAllThreeServicesUnderTheOrderNumber) {
+    platform::PlayerPrefs::SetInt("taskStatus", 4);
+    am->SentNewDesignEvent("pause_game");
+    am->SentNewProgressionEvent("accepted_order_4");
+    EXPECT_EQ(Names("design"), (std::vector<std::string>{"pause_game"}));
+    EXPECT_EQ(Names("progression"), (std::vector<std::string>{"accepted_order_4"}));
+    EXPECT_EQ(Names("app"), (std::vector<std::string>{"pause_game", "accepted_order_4"}));
+    EXPECT_EQ(Third("Extras"), (std::vector<std::string>{R"({"Level_4":"pause_game"})"}));
+    EXPECT_EQ(Third("GameData"), (std::vector<std::string>{R"({"Level_4":"accepted_order_4"})"}));
+
+    firebasecall::firebaseInitialized = false;
+    am->SentNewDesignEvent("ft_joystick");
+    EXPECT_EQ(Names("app").size(), 2u) << "the app-analytics service is skipped while not ready";
+    EXPECT_EQ(Names("design").back(), "ft_joystick");
+}
+
+TEST_F(FanOutTest, AdEventPutsThePlacementBeforeTheAction) {
+    AnalyticsManager::SendAdEvent("Max", "Interstitial", "Show", "accept_order");
+    AnalyticsManager::SendAdEvent("Admob", "AppOpen", "Show", "");
+    EXPECT_EQ(Third("AdsData"), (std::vector<std::string>{R"({"Max":{"Interstitial":{"accept_order":"Show"}}})",
+                                                          R"({"Admob":{"AppOpen":{"":"Show"}}})"}));
+    EXPECT_EQ(Names("app"), (std::vector<std::string>{"Max_Interstitial_Show_accept_order", "Admob_AppOpen_Show_"}));
+    EXPECT_EQ(Names("ad"), Names("app"));
+}
+
+TEST_F(FanOutTest, AStoreItemNameWithAQuoteKeepsItsRecordWhole) {
+    am->SentNewDesignEvent(R"(bag_buy_Big "Red" Bag\2)");
+    const auto extras = Third("Extras");
+    ASSERT_EQ(extras.size(), 1u);
+    const auto parsed = nlohmann::json::parse(extras[0], nullptr, false);
+    ASSERT_FALSE(parsed.is_discarded()) << extras[0];
+    EXPECT_EQ(parsed["Level_1"], R"(bag_buy_Big "Red" Bag\2)");
+}
+
+TEST_F(FanOutTest, HelpersWithoutCallersSendTheirNames) {
+    am->CustomScreenEvent("store");
+    am->CustomBtnEvent("play");
+    am->CustomOtherEvent("x");
+    am->SentDesignEvent("lvl", 3);
+    am->GA_InterstitialEvent("p");
+    am->FB_InterstitialEvent("p");
+    am->SendNewAdEvent("Max", "p");
+    am->ProgressionEvent(AnalyticsManager::eventType::LevelFail, 7, "Free");
+    am->ProgressionEvent(AnalyticsManager::eventType::LevelTie, 7, "Free");  // not a step it sends
+    am->GA_ProgressionEvent(2, "Fail", "Free", 7);
+    am->FB_ProgressionEvent("Free", "win", 7);
+    am->AppMetricaProgressionEvent(AnalyticsManager::eventType::LevelStart, 2);
+    am->ProgressionEventAppMetrica_withMode(AnalyticsManager::eventType::SkipLevel, "Free", 2);
+    EXPECT_EQ(Names("app"), (std::vector<std::string>{"rm_SCREEN_store", "rm_BTN_play", "rm_Other_x", "lvl3",
+                                                      "ADS_INTER_p", "_int_show_p", "Order_Fail_7Free",
+                                                      "Free_win7"}));
+    EXPECT_EQ(Names("ga_design"),
+              (std::vector<std::string>{"rm_SCREEN_store", "rm_BTN_play", "x", "lvl3", "ADS_INTER_p", "_int_show_p",
+                                        "Order_Fail_7Free", "Free_lvl7_Fail"}));
+    EXPECT_EQ(Names("ga_progression"), (std::vector<std::string>{"Order_Fail_7Free", "Free_Fail7"}));
+    EXPECT_EQ(Third("AdsData"), (std::vector<std::string>{R"("_int_showp")"}));
+    EXPECT_EQ(Third("GameData"), (std::vector<std::string>{R"({"Level7":"Fail"})", R"({"Level2":"LevelStart"})",
+                                                           R"({"Free":{"lvl_2":"Skip"}})"}));
+}
+
+TEST_F(FanOutTest, AttributionHelpersTakeTheirTokensFromSceneData) {
+    am->Adjust_adrevenue_key = "rev001";
+    am->Adjust_LevelCompleteTokens = {"lvl001", "lvl002"};
+    am->AdjustFacebookAdRevenueEvent(0.25);
+    am->AdjustFacebook_CompleteEvent(2);
+    platform::LogCapture log;
+    am->AdjustFacebook_CompleteEvent(3);
+    am->AdjustFacebook_CompleteEvent(0);
+    EXPECT_EQ(Names("attribution"), (std::vector<std::string>{"rev001", "lvl002"}));
+    EXPECT_EQ(sdk.analytics->OfKind("attribution")[0].params.at(0),
+              (std::pair<std::string, std::string>{"ad_revenue", "0.25"}));
+    EXPECT_TRUE(log.Contains("no level-complete token for level 3", platform::LogLevel::Error));
+}
+
+TEST_F(FanOutTest, FlatReportEscapesItsKeysAndValues) {
+    AnalyticsManager::ReportCustomEventMySide(AnalyticsType::Extras, {{"a\"b", "c\\d"}, {"e", "f"}});
+    AnalyticsManager::ReportCustomEventMySide(AnalyticsType::Extras, {});
+    ASSERT_EQ(Third("Extras").size(), 1u);
+    const auto parsed = nlohmann::ordered_json::parse(Third("Extras")[0]);
+    EXPECT_EQ(parsed["a\"b"], "c\\d");
+    EXPECT_EQ(parsed.begin().key(), "a\"b");
 }
 
 }  // namespace
