@@ -25,6 +25,9 @@ public:
     platform::Ref<platform::MinimapRoute> routes;  // destination = current navigation target
     /// True while the player has an order under way (the route line shows only then).
     virtual bool OrderActive() const { return false; }
+    platform::Ref<platform::GameObject> _Player;       // the on-foot player
+    platform::Ref<platform::GameObject> _vhicleBag;    // the one delivery bag (carries a VehicleBag)
+    platform::Ref<platform::Behaviour> _vehicleBagOutline;
     /// The on-foot player; null when the scene has none.
     virtual platform::GameObject* OnFootPlayer() const { return nullptr; }
     /// The live level's customer, read anew each time (a delivered level takes its customer with it);

@@ -12,6 +12,9 @@ namespace courier {
 class CountdownTimer;
 class DayCycleSystem;
 
+/// The first-run hints the riding code switches from below the HUD.
+enum class HudHint { EnterVehicleHand, TakeItemFromBag };
+
 /// The gameplay HUD as the subsystems below it see it: the references they read, the show / hide
 /// operations they change the screen through, and the three bag events of the hand buttons. The HUD hub
 /// (`UiManager`, above every subsystem it drives) is the one implementation and registers itself as
@@ -77,6 +80,24 @@ public:
     virtual void DayEndScene() {}
     /// Hides the low fuel / stamina panel (a refilled bicycle asks for it).
     virtual void HideLowFuelPanel() {}
+
+    // ---- what the mount, the drive buttons and the roster ask of it ----
+    virtual void ShowEnterExitSprites() = 0;
+    virtual void ShowEnterExitBtn() = 0;
+    virtual void ActiveVehicleControls() = 0;
+    virtual void HideVehicleControls() = 0;
+    virtual void ActivePlayerControls() = 0;
+    virtual void HidePlayerControls() = 0;
+    virtual void ActiveTouchZone() = 0;
+    virtual void HideTouchZone() = 0;
+    virtual void ShowOutOffStaminaDial() = 0;
+    virtual void ShowOutOffFuelDial() = 0;
+    /// The white fade of getting on or off.
+    virtual void CarEnterExitFading() = 0;
+    /// The first-run tutorial, which sits with the HUD: the next step, one hint on or off, every panel off.
+    virtual void NextTutorial() = 0;
+    virtual void SetHint(HudHint hint, bool on) = 0;
+    virtual void HideAllTutorialPanels() = 0;
 };
 
 }  // namespace courier

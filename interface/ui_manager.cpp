@@ -9,6 +9,7 @@
 #include "platform/log.h"
 #include "platform/ui.h"
 #include "progression/enhanced_store_manager.h"
+#include "progression/tutorial_manager.h"
 #include "core/global_constant.h"
 #include "core/prefs_manager.h"
 #include "services/check_internet.h"
@@ -384,6 +385,25 @@ platform::Routine UiManager::ShowToastAsync(ToastType type) {
     toast->SetActive(true);
     co_await platform::Delay{1000};
     SetActive(toast, false);
+}
+
+void UiManager::NextTutorial() {
+    if (TutorialManager::instance) TutorialManager::instance->NextTutorial();
+}
+
+void UiManager::SetHint(HudHint hint, bool on) {
+    switch (hint) {
+        case HudHint::EnterVehicleHand:
+            TutorialManager::SetHint(&TutorialManager::EnterehicleHand, on);
+            break;
+        case HudHint::TakeItemFromBag:
+            TutorialManager::SetHint(&TutorialManager::TakeitemFromBagAndDeliver, on);
+            break;
+    }
+}
+
+void UiManager::HideAllTutorialPanels() {
+    if (TutorialManager::instance) TutorialManager::instance->hideAllPanels();
 }
 
 void UiManager::CarEnterExitFading() {

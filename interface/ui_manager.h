@@ -135,19 +135,19 @@ public:
     void ActiveGetOutVehicleAnim(bool on) override;
     void PlayGetinVehicleButtonAnim(bool on);
     void ResetAllButtonScale();
-    void ShowEnterExitSprites();
-    void ShowEnterExitBtn();
+    void ShowEnterExitSprites() override;
+    void ShowEnterExitBtn() override;
     void HideEnterExitBtn() override;
-    void ActiveVehicleControls();
-    void ActivePlayerControls();
-    void HideVehicleControls();
-    void HidePlayerControls();
+    void ActiveVehicleControls() override;
+    void ActivePlayerControls() override;
+    void HideVehicleControls() override;
+    void HidePlayerControls() override;
     void ActiveOrHideVehicleButtons(bool on) override;
-    void ActiveTouchZone();
-    void HideTouchZone();
-    void ShowOutOffStaminaDial();
+    void ActiveTouchZone() override;
+    void HideTouchZone() override;
+    void ShowOutOffStaminaDial() override;
     void HideOutOffStaminaDial();
-    void ShowOutOffFuelDial();
+    void ShowOutOffFuelDial() override;
     void HideOutOffFuelDial();
     void ShowLowFuelPanel();
     void ShowLowStaminaPanel();
@@ -162,7 +162,10 @@ public:
     // ---- timed, in real milliseconds (each call starts its own run) ----
     /// Shows the toast of `type` and hides that object 1000 ms of real time later.
     void ShowToast(ToastType type) override;
-    void CarEnterExitFading();
+    void CarEnterExitFading() override;
+    void NextTutorial() override;
+    void SetHint(HudHint hint, bool on) override;
+    void HideAllTutorialPanels() override;
     void AddEnergyOrFuel();
 
     // ---- no effect ----

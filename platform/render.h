@@ -93,6 +93,8 @@ public:
     bool enabled = true;
     /// Vertical field of view in degrees.
     float fieldOfView = 60;
+    /// Layers drawn: bit n is GameObject::layer n.
+    int cullingMask = ~0;
     /// The current engine's player view camera; null until set, and once that camera is destroyed.
     static Camera* main();
     static void SetMain(Camera* camera);

@@ -36,12 +36,9 @@ public:
     static constexpr int kStagedStartMs = 2000;
 
     // ---- references other classes read ----
-    platform::Ref<platform::GameObject> _Player;       // the on-foot player
-    platform::Ref<platform::GameObject> _vhicleBag;    // the one delivery bag (carries a VehicleBag)
     platform::Ref<platform::GameObject> _MobilePhone;  // the shared phone model
     // Outline highlights: any behaviour switched with SetEnabled (the world work's highlight).
     platform::Ref<platform::Behaviour> _mobileOutline;
-    platform::Ref<platform::Behaviour> _vehicleBagOutline;
     platform::Ref<platform::MinimapRenderer> minimapItem;  // highlights the target's map item
     platform::Ref<DayCompletePanels> day_completePanels;
     platform::Ref<platform::GameObject> _PlayerLine;  // guide line from the on-foot player

@@ -2,7 +2,9 @@
 
 #include "core/statics.h"
 #include "vehicles/camera_manager.h"
+#include "platform/ride_controllers.h"
 #include "vehicles/game_control.h"
+#include "vehicles/input_manager.h"
 #include "vehicles/shared_fuel_manager.h"
 #include "vehicles/simple_cycle_stamina.h"
 #include "vehicles/skin_manager.h"
@@ -22,6 +24,10 @@ void ResetVehiclesStatics() {
     GameControl::driving = false;
     GameControl::slowDownVehicle = false;
     GameControl::checkPointEvent.Clear();
+    GameControl::accelFwd = GameControl::accelBack = GameControl::steerAmount = 0;
+    GameControl::shift = GameControl::brake = GameControl::jump = false;
+    BrakeController::activeBrakeController = nullptr;
+    platform::CarController::activePlayerCar = nullptr;
     VehicleManager::instance = nullptr;
 }
 
