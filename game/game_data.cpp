@@ -30,6 +30,9 @@ std::optional<GameData> LoadGameData(const std::filesystem::path& folder) {
     auto store = LoadStoreCatalogue(folder / "store_items.json");
     if (!store) return std::nullopt;
     data.store = std::move(*store);
+    auto vehicles = LoadVehicleData(folder / "vehicles.json");
+    if (!vehicles) return std::nullopt;
+    data.vehicles = *vehicles;
     auto look = LoadLook(folder / "look.json");
     if (!look) return std::nullopt;
     data.look = std::move(*look);

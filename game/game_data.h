@@ -11,6 +11,7 @@
 #include "game/look.h"
 #include "game/meter_data.h"
 #include "game/store_catalogue.h"
+#include "game/vehicle_data.h"
 #include "platform/sdk/sdk_registry.h"
 #include "progression/order_data.h"
 
@@ -23,6 +24,7 @@ struct GameData {
     std::vector<LevelTemplateData> levels;
     CityData city;
     StoreCatalogue store;
+    VehicleData vehicles;
     LookData look;
     MeterData meters;
     /// How the bicycle is built and rides.

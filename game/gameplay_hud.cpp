@@ -23,7 +23,10 @@
 #include "progression/player_stats_manager.h"
 #include "progression/tutorial_manager.h"
 #include "services/check_internet.h"
+#include "platform/ride_controllers.h"
 #include "vehicles/camera_manager.h"
+#include "vehicles/game_control.h"
+#include "vehicles/input_manager.h"
 
 namespace courier {
 
@@ -89,6 +92,52 @@ void BuildPhoneAndOrders(HudBuild& h, const GameData& data) {
     orders->orderDataList_Bike = data.orders;
 }
 
+/// A press-and-hold button: `down` while a finger is on it, `up` when it lifts or the button is hidden.
+platform::Button* HoldButton(SceneBuilder& b, const std::string& name, GameObject* parent, std::function<void()> down,
+                             std::function<void()> up) {
+    GameObject* o = b.Obj(name, parent);
+    auto* button = o->AddComponent<platform::Button>();
+    button->onPointerDown.Add(std::move(down));
+    button->onPointerUp.Add(std::move(up));
+    o->AddComponent<platform::HoldRelease>();
+    return button;
+}
+
+/// The get-in button, and the riding controls: the drive buttons and stick of the bicycle and the
+/// motorbike with the brake and the get-out button, and the car's pedals, wheel and get-out button.
+void BuildRidingControls(HudBuild& h, const VehiclePart& vehicles) {
+    SceneBuilder& b = h.b;
+    UiManager* ui = h.ui;
+    GameControl* control = vehicles.control;
+    InputManager* input = vehicles.input;
+    GameObject* drive = ui->vehicleControls.get();
+    HoldButton(b, "Forward", drive, [input] { input->StartMoveForward(); }, [input] { input->StopVehicle(); });
+    HoldButton(b, "Reverse", drive, [input] { input->StartMoveReverse(); }, [input] { input->StopVehicleOnReverse(); });
+    HoldButton(b, "Left", drive, [input] { input->StartTurnLeft(); }, [input] { input->StopTurn(); });
+    HoldButton(b, "Right", drive, [input] { input->StartTurnRight(); }, [input] { input->StopTurnRight(); });
+    auto* brake = b.Obj("BrakeButton", drive)->AddComponent<BrakeButton>();
+    HoldButton(b, "Brake", drive, [brake] { brake->OnBrakePressed(); }, [brake] { brake->OnBrakeReleased(); });
+    auto* stick = b.Obj("DriveStick", drive);
+    auto* driveStick = stick->AddComponent<DriveStick>();
+    driveStick->stick = stick->AddComponent<platform::Joystick>();
+    driveStick->input = input;
+    b.NewButton("GetOutButton", drive, [control] { control->GetOutVehicle(); });
+    GameObject* buttons = ui->vehicleButtons.get();
+    b.NewButton("Sprint", buttons, [input] { input->OnSprint(); });
+    b.NewButton("Wheelie", buttons, [input] { input->OnWheelie(); });
+
+    GameObject* car = ui->carControls.get();
+    platform::Button* gas = HoldButton(b, "Gas", car, [] {}, [] {});
+    platform::Button* carBrake = HoldButton(b, "CarBrake", car, [] {}, [] {});
+    auto* wheel = b.Obj("Wheel", car)->AddComponent<platform::Joystick>();
+    b.NewButton("GetOutButton", car, [control] { control->GetOutVehicle(); });
+    for (platform::CarController* c : vehicles.cars) {
+        c->gasPedal = gas;
+        c->brakePedal = carBrake;
+        c->wheel = wheel;
+    }
+}
+
 /// The counters, the cash bar, the walking and riding controls, the camera and vehicle buttons, the
 /// action hands with their outlines, and the toasts.
 void BuildControls(HudBuild& h, const PlayerPart& player, const VehiclePart& vehicles) {
@@ -109,13 +158,13 @@ void BuildControls(HudBuild& h, const PlayerPart& player, const VehiclePart& veh
     ui->vehicleControls = b.Obj("VehicleControls", h.root, false);
     ui->vehicleButtons = b.Obj("VehicleButtons", h.root, false);
     ui->carControls = b.Obj("CarControls", h.root, false);
+    BuildRidingControls(h, vehicles);
     CameraManager* cameras = vehicles.cameras;
-    ui->cameraButton = b.NewButton("CameraButton", h.root, [cameras] {
-        if (cameras->playerCamera)
-            cameras->playerCamera->SetFirstPerson(!cameras->playerCamera->firstPerson());
-    });
+    ui->cameraButton = b.NewButton("CameraButton", h.root, [cameras] { cameras->ChangeCameraView(); });
     ui->TouchZone = b.Obj("TouchZone", h.root);
     ui->EnterExitBtn = b.Obj("EnterExitButton", h.root, false);
+    GameControl* control = vehicles.control;
+    b.ButtonOn(ui->EnterExitBtn.get(), [control] { control->GetInVehicle(); });
     ui->EnterExitBtnCycle = b.Obj("EnterExitButtonCycle", h.root, false);
     ui->enterBikeTutorialButton = b.Obj("EnterBikeTutorialButton", h.root, false);
     ui->storeBtn = b.Obj("StoreButton", h.root, false);

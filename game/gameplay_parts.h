@@ -1,10 +1,13 @@
 #pragma once
 
+#include <vector>
+
 #include "game/game_data.h"
 #include "game/scene_builder.h"
 #include "platform/engine.h"
 #include "platform/minimap.h"
 #include "platform/navigation.h"
+#include "platform/ride_controllers.h"
 #include "platform/render.h"
 #include "platform/walker.h"
 
@@ -15,6 +18,8 @@ class CameraManager;
 class DayCompletePanels;
 class DayCycleSystem;
 class DrawMapPath;
+class GameControl;
+class InputManager;
 class GameManager;
 class UiManager;
 class MobilePhonePickUp;
@@ -54,6 +59,9 @@ struct VehiclePart {
     BagManager* bagLook = nullptr;
     MobilePhonePickUp* phone = nullptr;  // the first vehicle's rider phone, when it has one
     CameraManager* cameras = nullptr;
+    InputManager* input = nullptr;  // the drive buttons' router
+    GameControl* control = nullptr;  // behind the get-in and get-out buttons
+    std::vector<platform::CarController*> cars;  // each car's own pedals come from the HUD
 };
 VehiclePart BuildVehicles(SceneBuilder& b, const GameData& data, const PlayerPart& player);
 

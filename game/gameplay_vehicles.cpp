@@ -3,7 +3,11 @@
 #include "game/gameplay_parts.h"
 #include "game/vehicle_factory.h"
 #include "progression/bag_manager.h"
+#include "platform/physics.h"
+#include "platform/ride_controllers.h"
 #include "vehicles/camera_manager.h"
+#include "vehicles/drive_vehicle.h"
+#include "vehicles/input_manager.h"
 #include "vehicles/game_control.h"
 #include "vehicles/mobile_phone_pick_up.h"
 #include "vehicles/skin_manager.h"
@@ -30,10 +34,15 @@ VehiclePart BuildVehicles(SceneBuilder& b, const GameData& data, const PlayerPar
     auto* roster = b.Obj("VehicleManager", managers)->AddComponent<VehicleManager>();
     part.roster = roster;
     roster->skinManager = skin;
+    auto* input = b.Obj("InputManager", managers)->AddComponent<InputManager>();
+    roster->controller = input;
+    part.input = input;
     GameObject* bike = nullptr;
     GameObject* bag = nullptr;
     for (const auto& record : rosterOrder) {
-        GameObject* v = BuildVehicle(b.e, *record, data.city.vehicleStart, bike == nullptr);
+        GameObject* v =
+            BuildVehicle(b.e, *record, data.vehicles.Of(record->vehicleType()), data.city.vehicleStart, bike == nullptr);
+        if (auto* car = v->GetComponent<platform::CarController>()) part.cars.push_back(car);
         roster->vehicle.push_back(Vehicle{record->itemName, record->vehicleType(), v});
         if (!bike) {
             bike = v;
@@ -56,13 +65,22 @@ VehiclePart BuildVehicles(SceneBuilder& b, const GameData& data, const PlayerPar
     part.bagLook->_bagMaterial = bag->AddComponent<platform::Renderer>();
     part.phone = bike->GetComponent<MobilePhonePickUp>();
 
-    auto* vehicleCamera = b.Obj("VehicleCamera", managers)->AddComponent<VehicleCameraController>();
-    vehicleCamera->target = bike;
+    // The chase camera drives the main camera while riding; on foot the walker's camera does.
+    auto* vehicleCamera = player.camera->gameObject()->AddComponent<VehicleCameraController>();
+    vehicleCamera->SetEnabled(false);
     part.cameras = b.Obj("CameraManager", managers)->AddComponent<CameraManager>();
     part.cameras->cam = player.camera;
     part.cameras->playerCamera = player.walkerCamera;
     part.cameras->vehicleCamera = vehicleCamera;
-    b.Obj("GameControl", managers)->AddComponent<GameControl>();
+    part.control = b.Obj("GameControl", managers)->AddComponent<GameControl>();
+    part.control->controlMode = GameControl::ControlMode::touch;
+
+    // The walker's mount machine, with the parts it switches off while riding.
+    auto* rider = player.player->AddComponent<DriveVehicle>();
+    rider->characterComponents.myRigidbody = player.player->GetComponent<platform::Rigidbody>();
+    rider->characterComponents.myCollider = player.player->GetComponent<platform::CapsuleCollider>();
+    rider->characterComponents.myThirdPersonUserControl = player.walker;
+    rider->characterComponents.PlayerBody = b.Obj("PlayerBody", player.player);
     return part;
 }
 

@@ -1,22 +1,131 @@
 #include "game/vehicle_factory.h"
 
+#include "core/global_constant.h"
+#include "core/hud.h"
+#include "core/sound_board.h"
 #include "game/scene_builder.h"
+#include "platform/audio.h"
+#include "platform/physics.h"
+#include "platform/ride_controllers.h"
+#include "vehicles/bicycle_controller.h"
+#include "vehicles/bike_components.h"
+#include "vehicles/input_manager.h"
 #include "vehicles/mobile_phone_pick_up.h"
+#include "vehicles/shared_fuel_manager.h"
+#include "vehicles/vehicle_input.h"
 #include "vehicles/vehicle_props.h"
+#include "vehicles/vehicle_view_config.h"
 
 namespace courier {
 
-platform::GameObject* BuildVehicle(platform::Engine& engine, const StoreItemData& record, platform::Vec3 position,
-                                   bool active) {
+using platform::GameObject;
+using platform::Vec3;
+
+namespace {
+
+void Tune(platform::RideDrive& d, const VehicleKindData& k) {
+    d.maxSpeed = k.maxSpeed;
+    d.maxReverseSpeed = k.maxReverseSpeed;
+    d.acceleration = k.acceleration;
+    d.braking = k.braking;
+    d.rolling = k.rolling;
+    d.turnRate = k.turnRate;
+    d.turnFullSpeed = k.turnFullSpeed;
+}
+
+}  // namespace
+
+GameObject* BuildVehicle(platform::Engine& engine, const StoreItemData& record, const VehicleKindData& kind,
+                         Vec3 position, bool active) {
     SceneBuilder b{engine};
-    platform::GameObject* v = b.At(record.itemName, position, nullptr, active);
+    const VehicleType type = record.vehicleType();
+    GameObject* v = b.At(record.itemName, position, nullptr, active);
     v->tag = "MyVehicle";
+    auto local = [&](const char* name, Vec3 offset, bool on = true) {
+        GameObject* o = b.Obj(name, v, on);
+        o->transform().localPosition = offset;
+        return o;
+    };
+
+    auto* rb = v->AddComponent<platform::Rigidbody>();
+    rb->mass = kind.mass;
+    auto* body = v->AddComponent<platform::BoxCollider>();
+    body->size = kind.bodySize;
+    body->center = kind.bodyCenter;
+
+    auto* view = v->AddComponent<VehicleViewConfig>();
+    view->Com = local("CameraTarget", kind.cameraTarget);
+    view->FixedPos = local("FixedView", kind.fixedView);
+    view->viewDistance = kind.viewDistance;
+    view->viewHeight = kind.viewHeight;
+    view->viewHeight_Ratio = kind.viewHeightRatio;
+    view->Vehicle_yValueforLine = kind.lineHeight;
+
     auto* props = v->AddComponent<VehicleProps>();
-    props->_bag = b.Obj("BagAnchor", v);
+    props->_bag = local("BagAnchor", kind.bagAnchor);
     props->headLight = b.Obj("HeadLight", v, false);
+    props->_colliderSize = kind.bagColliderSize;
     auto* riderPhone = v->AddComponent<MobilePhonePickUp>();
     riderPhone->MobilePhoneModel = b.Obj("Phone", v);
-    riderPhone->isCycle = record.vehicleType() == VehicleType::Cycle;
+    riderPhone->isCycle = type == VehicleType::Cycle;
+
+    auto* status = v->AddComponent<CurrentVehicleStatus>();
+    platform::Ref<CurrentVehicleStatus> statusRef(status);
+    auto ridden = [statusRef] { return statusRef && statusRef->vehicleStatus == VehicleStatus::Player; };
+    auto audible = [] { return SoundBoard::EffectsOn() && GlobalConstant::isPlayerOnVehicle; };
+    switch (type) {
+        case VehicleType::Cycle: {
+            auto* bike = v->AddComponent<Pedalwerk::BicycleController>();
+            Tune(bike->drive, kind);
+            bike->relaxedSpeed = kind.maxSpeed;
+            bike->sprintSpeed = kind.sprintSpeed;
+            bike->playerDriving = ridden;
+            v->AddComponent<CycleInputHandler>();
+            break;
+        }
+        case VehicleType::Motorcycle: {
+            auto* bike = v->AddComponent<platform::MotorcycleController>();
+            Tune(bike->drive, kind);
+            bike->body = rb;
+            bike->playerDriving = ridden;
+            bike->engineAudible = audible;
+            v->AddComponent<MotorcycleInputHandler>();
+            break;
+        }
+        case VehicleType::Car: {
+            auto* car = v->AddComponent<platform::CarController>();
+            Tune(car->drive, kind);
+            car->body = rb;
+            car->playerDriving = ridden;
+            car->engineAudible = audible;
+            car->tankEmpty = [] { return SharedFuelManager::Instance && SharedFuelManager::Instance->currentFuel <= 0; };
+            car->outOfFuel = [] {
+                if (Hud::instance) Hud::instance->ShowOutOffFuelDial();
+            };
+            v->AddComponent<CarInputHandler>();
+            break;
+        }
+    }
+    v->AddComponent<BrakeController>()->lerpSpeed = kind.brakeLerpSpeed;
+
+    auto* parts = v->AddComponent<BikeComponents>();
+    auto handle = [&](const char* name, const char* tag, Vec3 at) {
+        GameObject* h = local(name, at);
+        h->tag = tag;
+        auto* trigger = h->AddComponent<platform::BoxCollider>();
+        trigger->isTrigger = true;
+        trigger->size = kind.handleSize;
+        trigger->center = {0, kind.handleSize.y * 0.5f, 0};
+        return h;
+    };
+    parts->handleTrigger = handle("HandleLeft", "HandleTrigger Left", kind.leftHandle);
+    parts->handleTriggerRight = handle("HandleRight", "HandleTrigger Right", kind.rightHandle);
+    parts->sitPoint = local("SitPoint", kind.sitPoint);
+    parts->driver = local("Rider", kind.sitPoint, false);
+    parts->ArrowData = local("Arrow", {0, 2.5f, 0}, false);
+    parts->StartVehicleSound = v->AddComponent<platform::AudioSource>();
+    parts->StartVehicleSound->clip = type == VehicleType::Cycle ? "bell" : "engine_start";
+    parts->_mobilePhonePickUp = riderPhone;
     return v;
 }
 

@@ -38,6 +38,10 @@ bool Button::PointerDown() {
     return true;
 }
 
+void HoldRelease::OnDisable() {
+    if (auto* button = GetComponent<Button>(); button && button->isHeld()) button->PointerUp();
+}
+
 bool Button::PointerUp() {
     if (!held_ && !IsReachable()) return false;
     held_ = false;

@@ -107,6 +107,14 @@ private:
     bool held_ = false;
 };
 
+/// Makes the button on its object a press-and-hold control that never sticks: when the object is hidden
+/// (itself or a parent deactivated) or this is switched off while a finger holds the button, the finger
+/// counts as lifted, so onPointerUp fires and the held state clears. Pedals and drive buttons carry it.
+class HoldRelease : public Behaviour {
+public:
+    void OnDisable() override;
+};
+
 /// A value slider between minValue and maxValue.
 class Slider : public Component {
 public:

@@ -5,6 +5,7 @@
 #include "core/hud.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
+#include "platform/ui.h"
 #include "vehicles/shared_fuel_manager.h"
 #include "vehicles/simple_cycle_stamina.h"
 #include "vehicles/vehicle_input.h"
@@ -122,6 +123,34 @@ void InputManager::Update() {
     if (isTurningRight) vehicleInput->TurnRight();
     if (isStopVehicle) vehicleInput->StopVehicle();
     if (isStopVehicleOnReverse) vehicleInput->StopVehicleOnReverse();
+}
+
+void DriveStick::Update() {
+    if (!stick) return;
+    auto side = [this](float v) { return v > threshold ? 1 : v < -threshold ? -1 : 0; };
+    Hold(side(stick->Vertical()), side(stick->Horizontal()));
+}
+
+void DriveStick::OnDisable() {
+    Hold(0, 0);
+}
+
+void DriveStick::Hold(int drive, int turn) {
+    InputManager* router = input.get();
+    if (!router) return;
+    if (drive != drive_) {
+        if (drive_ > 0) router->StopVehicle();
+        if (drive_ < 0) router->StopVehicleOnReverse();
+        if (drive > 0) router->StartMoveForward();
+        if (drive < 0) router->StartMoveReverse();
+        drive_ = drive;
+    }
+    if (turn != turn_) {
+        if (turn_ != 0) router->StopTurn();
+        if (turn < 0) router->StartTurnLeft();
+        if (turn > 0) router->StartTurnRight();
+        turn_ = turn;
+    }
 }
 
 void BrakeController::SetBrakeOnPoint(bool braking, float newLerpSpeed) {

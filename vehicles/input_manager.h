@@ -3,6 +3,7 @@
 #include "platform/object.h"
 
 namespace platform {
+class Joystick;
 class Rigidbody;
 }
 
@@ -57,6 +58,23 @@ private:
     /// False (and every capability cleared) once the vehicle the handlers live on is gone.
     bool VehicleAlive();
     platform::Ref<platform::GameObject> vehicle_;
+};
+
+/// The riding controls' thumb stick, for a player who steers with one thumb: pushed up it holds forward,
+/// down reverse, sideways the turn, each through the router's own press and release operations, so a
+/// push is one press (one refill-gate check) however long it is held. Hidden, it lets go of everything.
+class DriveStick : public platform::Behaviour {
+public:
+    platform::Ref<platform::Joystick> stick;
+    platform::Ref<InputManager> input;
+    float threshold = 0.3f;
+
+    void Update() override;
+    void OnDisable() override;
+
+private:
+    void Hold(int drive, int turn);
+    int drive_ = 0, turn_ = 0;  // -1, 0 or 1 as held now
 };
 
 /// Damps its vehicle's forward motion to a stop while braking. The brake enabled last is the one the

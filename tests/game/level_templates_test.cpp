@@ -75,7 +75,8 @@ TEST_F(LevelTemplatesTest, MalformedTemplatesNameFileLevelAndField) {
 }
 
 TEST_F(LevelTemplatesTest, TooFewOrderRecordsForTheTemplatesStopsTheGame) {
-    for (const char* f : {"levels.json", "bicycle.json", "city.json", "links.json", "look.json", "menu.json", "sdk_settings.json", "store_items.json"})
+    for (const char* f : {"levels.json", "bicycle.json", "city.json", "links.json", "look.json", "menu.json", "sdk_settings.json", "store_items.json",
+                          "vehicles.json"})
         if (fs::exists(DefaultDataFolder() / f)) fs::copy_file(DefaultDataFolder() / f, dir / f);
     Write("orders.json", R"({"orders": [{"foodName": "Only one"}]})");
     platform::LogCapture log;
