@@ -213,6 +213,10 @@ void BuildPanelsAndStore(HudBuild& h, const GameData& data, const VehiclePart& v
     ui->GoToHomePanel = h.Panel("GoToHomePanel");
     ui->OutOffStamina = h.Panel("OutOfStaminaDialog", "Out of stamina");
     ui->OutOffFuelDialouge = h.Panel("OutOfFuelDialog", "Out of fuel");
+    b.NewButton("PayButton", ui->OutOffStamina.get(), [ui] { ui->AddStaminaOnCash(); });
+    b.NewButton("WatchButton", ui->OutOffStamina.get(), [ui] { ui->AddStaminaOnVideo(); });
+    b.NewButton("PayButton", ui->OutOffFuelDialouge.get(), [ui] { ui->AddFuelOnCash(); });
+    b.NewButton("WatchButton", ui->OutOffFuelDialouge.get(), [ui] { ui->AddFuelOnVideo(); });
     ui->LowFuelPanel = h.Panel("LowFuelPanel", "Running low");
     ui->StaminaUi = h.Panel("StaminaBar");
     ui->FuelUi = h.Panel("FuelBar");

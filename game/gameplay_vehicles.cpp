@@ -41,7 +41,8 @@ VehiclePart BuildVehicles(SceneBuilder& b, const GameData& data, const PlayerPar
     GameObject* bag = nullptr;
     for (const auto& record : rosterOrder) {
         GameObject* v =
-            BuildVehicle(b.e, *record, data.vehicles.Of(record->vehicleType()), data.city.vehicleStart, bike == nullptr);
+            BuildVehicle(b.e, *record, data.vehicles.Of(record->vehicleType()), &data.bicycle,
+                         data.city.vehicleStart, bike == nullptr);
         if (auto* car = v->GetComponent<platform::CarController>()) part.cars.push_back(car);
         roster->vehicle.push_back(Vehicle{record->itemName, record->vehicleType(), v});
         if (!bike) {

@@ -21,7 +21,7 @@ struct VehicleKindData {
     // The brake (BrakeController).
     float brakeLerpSpeed = 5;
     // Mounting.
-    platform::Vec3 leftHandle{-0.9f, 0, 0.2f}, rightHandle{0.9f, 0, 0.2f}, handleSize{1.0f, 2.0f, 1.2f};
+    platform::Vec3 leftHandle{-1.2f, 0, 0.5f}, rightHandle{1.2f, 0, 0.5f}, handleSize{1.0f, 2.0f, 1.2f};
     platform::Vec3 sitPoint{0, 0.9f, -0.1f};
     // The delivery bag.
     platform::Vec3 bagAnchor{0, 1.1f, -0.7f}, bagColliderSize{1.2f, 1.2f, 1.2f};

@@ -3,6 +3,7 @@
 #include "core/global_constant.h"
 #include "core/hud.h"
 #include "core/sound_board.h"
+#include "game/bicycle_rig.h"
 #include "game/scene_builder.h"
 #include "platform/audio.h"
 #include "platform/physics.h"
@@ -36,7 +37,7 @@ void Tune(platform::RideDrive& d, const VehicleKindData& k) {
 }  // namespace
 
 GameObject* BuildVehicle(platform::Engine& engine, const StoreItemData& record, const VehicleKindData& kind,
-                         Vec3 position, bool active) {
+                         const BicycleTuning* bicycleTuning, Vec3 position, bool active) {
     SceneBuilder b{engine};
     const VehicleType type = record.vehicleType();
     GameObject* v = b.At(record.itemName, position, nullptr, active);
@@ -47,11 +48,18 @@ GameObject* BuildVehicle(platform::Engine& engine, const StoreItemData& record, 
         return o;
     };
 
-    auto* rb = v->AddComponent<platform::Rigidbody>();
-    rb->mass = kind.mass;
-    auto* body = v->AddComponent<platform::BoxCollider>();
-    body->size = kind.bodySize;
-    body->center = kind.bodyCenter;
+    // The bicycle's rig brings its own frame body and wheels; the motor vehicles are one body each.
+    BicycleController* bicycle = nullptr;
+    if (type == VehicleType::Cycle && bicycleTuning) {
+        v->transform().SetPosition(position + Vec3{0, bicycleTuning->wheelRadius, 0});
+        bicycle = BuildBicycleRig(engine, v, *bicycleTuning);
+    } else {
+        v->AddComponent<platform::Rigidbody>()->mass = kind.mass;
+        auto* body = v->AddComponent<platform::BoxCollider>();
+        body->size = kind.bodySize;
+        body->center = kind.bodyCenter;
+    }
+    auto* rb = v->GetComponent<platform::Rigidbody>();
 
     auto* view = v->AddComponent<VehicleViewConfig>();
     view->Com = local("CameraTarget", kind.cameraTarget);
@@ -74,15 +82,10 @@ GameObject* BuildVehicle(platform::Engine& engine, const StoreItemData& record, 
     auto ridden = [statusRef] { return statusRef && statusRef->vehicleStatus == VehicleStatus::Player; };
     auto audible = [] { return SoundBoard::EffectsOn() && GlobalConstant::isPlayerOnVehicle; };
     switch (type) {
-        case VehicleType::Cycle: {
-            auto* bike = v->AddComponent<Pedalwerk::BicycleController>();
-            Tune(bike->drive, kind);
-            bike->relaxedSpeed = kind.maxSpeed;
-            bike->sprintSpeed = kind.sprintSpeed;
-            bike->playerDriving = ridden;
+        case VehicleType::Cycle:
+            if (!bicycle) bicycle = v->AddComponent<BicycleController>();
             v->AddComponent<CycleInputHandler>();
             break;
-        }
         case VehicleType::Motorcycle: {
             auto* bike = v->AddComponent<platform::MotorcycleController>();
             Tune(bike->drive, kind);
