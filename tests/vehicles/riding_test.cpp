@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/physics.h"
+#include "platform/ui.h"
+#include "tests/support/world.h"
+#include "vehicles/input_manager.h"
+#include "vehicles/statics.h"
+#include "vehicles/vehicle_manager.h"
+
+namespace courier {
+namespace {
+
+using testing_support::World;
+
+class RidingTest : public ::testing::Test {
+protected:
+    void SetUp() override { ResetVehiclesStatics(); }
+    void TearDown() override { ResetVehiclesStatics(); }
+
+    /// A bicycle, a motorbike and a car with rigid bodies; no rider look unless asked.
+    VehicleManager* Roster(World& w) {
+        VehicleManager* vm = nullptr;
+        {
+            platform::BuildScope scope(w.e());
+            vm = w.e().CreateObject("Vehicles")->AddComponent<VehicleManager>();
+            const VehicleType kinds[] = {VehicleType::Cycle, VehicleType::Motorcycle, VehicleType::Car};
+            for (VehicleType kind : kinds) {
+                auto* obj = w.e().CreateObject("Vehicle" + std::to_string(static_cast<int>(kind)));
+                obj->AddComponent<platform::Rigidbody>()->useGravity = false;
+                vm->vehicle.push_back(Vehicle{"", kind, obj});
+            }
+        }
+        w.Step();
+        return vm;
+    }
+    static bool Kinematic(VehicleManager* vm, int i) {
+        return vm->GetVehicleByIndex(i)->GetComponent<platform::Rigidbody>()->isKinematic();
+    }
+};
+
+TEST_F(RidingTest, ANewerSelectionSettlesItsFullTwoSecondsBeforeItParks) {
+    World w;
+    VehicleManager* vm = Roster(w);
+    w.Seconds(1.0f);
+    vm->SelectVehicle(1);
+    // The first selection's park would fall now; it belongs to that selection, not to the motorbike.
+    w.Seconds(1.5f);
+    EXPECT_FALSE(Kinematic(vm, 1)) << "the motorbike was parked before its own two seconds";
+    w.Seconds(1.0f);
+    EXPECT_TRUE(Kinematic(vm, 1)) << "the motorbike parks two seconds after its selection";
+}
+
+TEST_F(RidingTest, KindFlagsAndTheCarRegistryFollowTheKindWithoutARiderLook) {
+    World w;
+    VehicleManager* vm = Roster(w);
+    ASSERT_FALSE(vm->skinManager);
+    EXPECT_TRUE(vm->isCycle);
+    vm->SelectVehicle(1);
+    EXPECT_FALSE(vm->isCycle);
+    EXPECT_FALSE(vm->isCar);
+    vm->SelectVehicle(2);
+    EXPECT_FALSE(vm->isCycle);
+    EXPECT_TRUE(vm->isCar);
+}
+
+TEST_F(RidingTest, AHeldDriveButtonHiddenWithItsControlsLetsGo) {
+    World w;
+    InputManager* input = nullptr;
+    platform::Button* forward = nullptr;
+    platform::GameObject* controls = nullptr;
+    {
+        platform::BuildScope scope(w.e());
+        input = w.e().CreateObject("Input")->AddComponent<InputManager>();
+        controls = w.e().CreateObject("VehicleControls");
+        platform::GameObject* o = w.e().CreateObject("Forward", controls);
+        forward = o->AddComponent<platform::Button>();
+        forward->onPointerDown.Add([input] { input->StartMoveForward(); });
+        forward->onPointerUp.Add([input] { input->StopVehicle(); });
+        o->AddComponent<platform::HoldRelease>();
+    }
+    w.Step();
+    ASSERT_TRUE(forward->PointerDown());
+    EXPECT_TRUE(input->isMovingForward);
+    controls->SetActive(false);  // getting off hides the riding controls under the finger
+    EXPECT_FALSE(forward->isHeld());
+    EXPECT_FALSE(input->isMovingForward) << "the next ride would start pedalling by itself";
+    EXPECT_TRUE(input->isStopVehicle);
+}
+
+TEST_F(RidingTest, TheBrakeButtonAfterItsVehicleIsGoneDoesNothing) {
+    World w;
+    platform::GameObject* bike = nullptr;
+    BrakeButton* button = nullptr;
+    {
+        platform::BuildScope scope(w.e());
+        bike = w.e().CreateObject("Bike");
+        bike->AddComponent<platform::Rigidbody>();
+        bike->AddComponent<BrakeController>();
+        button = w.e().CreateObject("BrakeButton")->AddComponent<BrakeButton>();
+    }
+    w.Step();
+    ASSERT_TRUE(BrakeController::activeBrakeController);
+    w.e().Destroy(bike);
+    w.Step();
+    EXPECT_FALSE(BrakeController::activeBrakeController);
+    button->OnBrakePressed();
+    button->OnBrakeReleased();
+}
+
+}  // namespace
+}  // namespace courier
