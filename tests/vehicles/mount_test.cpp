@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include "core/global_constant.h"
+#include "platform/physics.h"
+#include "tests/support/world.h"
+#include "vehicles/bike_components.h"
+#include "vehicles/drive_vehicle.h"
+#include "vehicles/game_control.h"
+#include "vehicles/statics.h"
+
+namespace courier {
+namespace {
+
+using testing_support::World;
+
+World Returning() {
+    return World([](platform::MemoryPrefsBackend& b) { b.committed["tutorial"] = platform::PrefValue::Int(1); });
+}
+
+/// A walker with the mount machine beside a vehicle with its two tagged handle triggers.
+struct MountScene {
+    DriveVehicle* rider = nullptr;
+    BikeComponents* parts = nullptr;
+    platform::Rigidbody* body = nullptr;
+    platform::BoxCollider* left = nullptr;
+    platform::BoxCollider* right = nullptr;
+
+    explicit MountScene(World& w) {
+        platform::BuildScope scope(w.e());
+        auto* control = w.e().CreateObject("GameControl")->AddComponent<GameControl>();
+        control->controlMode = GameControl::ControlMode::touch;
+        platform::GameObject* vehicle = w.e().CreateObject("Bike");
+        body = vehicle->AddComponent<platform::Rigidbody>();
+        body->useGravity = false;
+        parts = vehicle->AddComponent<BikeComponents>();
+        vehicle->AddComponent<CurrentVehicleStatus>();
+        auto handle = [&](const char* tag) {
+            platform::GameObject* h = w.e().CreateObject(tag, vehicle);
+            h->tag = tag;
+            auto* c = h->AddComponent<platform::BoxCollider>();
+            c->isTrigger = true;
+            return c;
+        };
+        left = handle("HandleTrigger Left");
+        right = handle("HandleTrigger Right");
+        parts->handleTrigger = left->gameObject();
+        parts->handleTriggerRight = right->gameObject();
+        parts->sitPoint = w.e().CreateObject("Seat", vehicle);
+        rider = w.e().CreateObject("Player")->AddComponent<DriveVehicle>();
+    }
+};
+
+class MountTest : public ::testing::Test {
+protected:
+    void SetUp() override { ResetVehiclesStatics(); GlobalConstant::ResetAll(); }
+    void TearDown() override { ResetVehiclesStatics(); GlobalConstant::ResetAll(); }
+};
+
+TEST_F(MountTest, AReturningPlayerAtTheLeftHandleTakesNoFirstRunStep) {
+    World w = Returning();
+    MountScene s(w);
+    w.Step();
+    s.rider->OnTriggerEnter(s.left);
+    EXPECT_FALSE(s.rider->isTutorialChanged) << "the first-run step ran on a returning player's start";
+}
+
+TEST_F(MountTest, AGetInPressedElsewhereDoesNotSeatAWalkerWithAParcelInHand) {
+    World w = Returning();
+    MountScene s(w);
+    w.Seconds(1.5f);
+    GameControl::driving = true;  // pressed while walking, before the parcel was picked up
+    GlobalConstant::isItemInHand = true;
+    s.rider->OnTriggerStay(s.left);
+    w.Frames(3);
+    EXPECT_FALSE(s.rider->gettingOnBike);
+    EXPECT_EQ(s.rider->playerBikeStatus, PlayerBikeStatus::Idle);
+    GlobalConstant::isItemInHand = false;  // put away: the request is taken now
+    s.rider->OnTriggerStay(s.left);
+    w.Frames(3);
+    EXPECT_EQ(s.rider->playerBikeStatus, PlayerBikeStatus::Sit);
+}
+
+TEST_F(MountTest, ReversingFastIsTooFastToGetOff) {
+    World w = Returning();
+    MountScene s(w);
+    w.Seconds(1.5f);
+    GameControl::driving = true;
+    s.rider->OnTriggerStay(s.right);
+    w.Frames(3);
+    ASSERT_EQ(s.rider->playerBikeStatus, PlayerBikeStatus::Sit);
+    w.Seconds(1.5f);
+    s.body->velocity = s.rider->transform().forward() * -3.0f;
+    s.rider->HandleBikeSitting();
+    EXPECT_TRUE(GameControl::slowDownVehicle);
+    s.body->velocity = s.rider->transform().forward() * -0.05f;
+    s.rider->HandleBikeSitting();
+    EXPECT_FALSE(GameControl::slowDownVehicle);
+}
+
+}  // namespace
+}  // namespace courier
