@@ -7,6 +7,7 @@
 #include "vehicles/drive_vehicle.h"
 #include "vehicles/game_control.h"
 #include "vehicles/statics.h"
+#include "vehicles/vehicle_manager.h"
 
 namespace courier {
 namespace {
@@ -95,6 +96,31 @@ TEST_F(MountTest, ReversingFastIsTooFastToGetOff) {
     s.body->velocity = s.rider->transform().forward() * -0.05f;
     s.rider->HandleBikeSitting();
     EXPECT_FALSE(GameControl::slowDownVehicle);
+}
+
+TEST_F(MountTest, ASwitchWhileSeatedSetsTheWalkerDownBeforeTheRiddenVehicleGoes) {
+    World w = Returning();
+    MountScene s(w);
+    VehicleManager* roster = nullptr;
+    {
+        platform::BuildScope scope(w.e());
+        roster = w.e().CreateObject("Roster")->AddComponent<VehicleManager>();
+        roster->vehicle.push_back(Vehicle{"", VehicleType::Cycle, s.parts->gameObject()});
+        platform::GameObject* other = w.e().CreateObject("Motorbike");
+        other->AddComponent<platform::Rigidbody>()->useGravity = false;
+        roster->vehicle.push_back(Vehicle{"", VehicleType::Motorcycle, other});
+    }
+    w.Seconds(1.5f);
+    GameControl::driving = true;
+    s.rider->OnTriggerStay(s.left);
+    w.Frames(3);
+    ASSERT_EQ(s.rider->playerBikeStatus, PlayerBikeStatus::Sit);
+    ASSERT_TRUE(s.rider->transform().parent());
+    roster->SelectVehicle(1);  // a store trial ends, or a forced dismount has not completed yet
+    EXPECT_FALSE(s.rider->transform().parent());
+    EXPECT_TRUE(s.rider->gameObject()->activeInHierarchy()) << "the walker went out with the old vehicle";
+    EXPECT_EQ(s.rider->playerBikeStatus, PlayerBikeStatus::Idle);
+    EXPECT_FALSE(GlobalConstant::isPlayerOnVehicle);
 }
 
 }  // namespace
