@@ -238,6 +238,7 @@ void BuildPanelsAndStore(HudBuild& h, const GameData& data, const VehiclePart& v
     ui->GetRewardedPanel = reward;
     ui->cashRewardText = b.Label("RewardAmount", reward);
     reward->AddComponent<GetRewarded>();
+    reward->AddComponent<MediumBanner>();
     GameObject* cashBar = ui->CashBar.get();
     auto* coins = cashBar->AddComponent<CoinsGenerator>();
     coins->Cashtext = b.Label("Cash", cashBar);
@@ -323,7 +324,15 @@ DayCompletePanels* BuildHintsAndDays(HudBuild& h, const VehiclePart& vehicles) {
         });
         gifts->day_panels.push_back(gift);
     }
-    b.Obj("CheckInternet", h.managers)->AddComponent<CheckInternet>();
+    // The watcher waits switched off until the HUD's remote switch turns it on; the HUD reaches it
+    // through its instance, set here since an object never switched on never wakes.
+    auto* watcher = b.Obj("CheckInternet", h.managers, false)->AddComponent<CheckInternet>();
+    CheckInternet::instance = watcher;
+    GameObject* offline = h.Panel("NoInternetPanel", "No internet connection. Connect and try again.");
+    watcher->PanelToShow = offline;
+    b.Label("Label", b.NewButton("RetryButton", offline, [watcher] { watcher->Retry(); })->gameObject(), "Retry");
+    b.Label("Label", b.NewButton("CheckAgainButton", offline, [watcher] { watcher->checkagain(); })->gameObject(),
+            "Check again");
     return gifts;
 }
 

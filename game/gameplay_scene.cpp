@@ -6,7 +6,9 @@
 #include "interface/sound_manager.h"
 #include "progression/ads_ids.h"
 #include "services/analytics_manager.h"
+#include "services/app_open_ads.h"
 #include "services/frame_rate_governor.h"
+#include "services/google_admob_controller.h"
 #include "services/max_ads_manager.h"
 #include "services/rewarded_ads_controller.h"
 
@@ -22,6 +24,13 @@ void BuildGameplayScene(platform::Engine& engine, const GameData& data) {
         analytics->AddComponent<FrameRateGovernor>();
     }
     if (!MaxAdsManager::Insatance) b.Obj("MaxAdsManager")->AddComponent<MaxAdsManager>();
+    // The primary network falls over to the second one; a scene started without the start-up scene
+    // needs it as much.
+    if (!GoogleAdMobController::instance) {
+        platform::GameObject* second = b.Obj("GoogleAdMobController");
+        second->AddComponent<GoogleAdMobController>();
+        if (!AppOpenAdLauncher::Instance) second->AddComponent<AppOpenAdLauncher>();
+    }
     if (!RewardedAdsController::Instance)
         b.Obj("RewardedAdsController")->AddComponent<RewardedAdsController>();
     if (!SoundManager::instance) b.Obj("SoundManager")->AddComponent<SoundManager>();

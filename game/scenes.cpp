@@ -15,6 +15,7 @@
 #include "progression/ads_ids.h"
 #include "progression/data_gp.h"
 #include "services/analytics_manager.h"
+#include "services/app_open_ads.h"
 #include "services/frame_rate_governor.h"
 #include "services/google_admob_controller.h"
 #include "services/max_ads_manager.h"
@@ -59,7 +60,10 @@ void BuildStartupScene(Engine& engine, const GameData& data) {
     if (!GoogleAdMobController::instance) {
         secondHost = b.Obj("GoogleAdMobController", nullptr, false);
         secondHost->AddComponent<GoogleAdMobController>();
+        if (!AppOpenAdLauncher::Instance) secondHost->AddComponent<AppOpenAdLauncher>();
     }
+    // The loading screen's app-open step reaches the second network's app-open ads.
+    Splash_Loading::appOpenAdRequest = [] { AppOpenAdManager::Instance().ShowAdIfAvailable(); };
     if (!MaxAdsManager::Insatance) {
         primaryHost = b.Obj("MaxAdsManager", nullptr, false);
         primaryHost->AddComponent<MaxAdsManager>();

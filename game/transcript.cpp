@@ -50,6 +50,20 @@ void Transcript::Present(platform::Engine& engine) {
         if (showing && !simulated->shows.empty()) what += " for \"" + simulated->shows.back().second + "\"";
         out_ << Stamp(engine) << what << (showing ? " on screen" : " closed") << "\n";
     }
+    // The banners sit on the screen's edge over the game: say when each comes and goes.
+    const platform::sdk::AdFormat views[2] = {platform::sdk::AdFormat::Banner, platform::sdk::AdFormat::MRec};
+    for (int i = 0; i < 2; ++i) {
+        for (int v = 0; v < 2; ++v) {
+            // A view asked for shows once it has loaded.
+            const bool visible = networks[i]->IsViewVisible(views[v]) && networks[i]->IsReady(views[v]);
+            if (visible == viewShowing_[i][v]) continue;
+            viewShowing_[i][v] = visible;
+            auto* simulated = dynamic_cast<platform::sdk::SimulatedAdNetwork*>(networks[i]);
+            out_ << Stamp(engine) << (v == 0 ? "banner" : "medium rectangle") << " ("
+                 << (simulated ? simulated->name() : std::string("ads")) << ")"
+                 << (visible ? " on screen" : " gone") << "\n";
+        }
+    }
     // The sky the player looks up at: which images it blends between (day, sunset, night, rain).
     const platform::Material& sky = platform::RenderSettings::skybox();
     std::string first = sky.GetTexture("_Cubemap1"), second = sky.GetTexture("_Cubemap2");

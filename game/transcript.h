@@ -10,7 +10,7 @@
 namespace courier {
 
 /// The headless view: prints what a player would see change, every visible UI text by its object path
-/// when its content or visibility changes, and full-screen ads coming and going. It takes no input (the
+/// when its content or visibility changes, and full-screen ads and banners coming and going. It takes no input (the
 /// autoplayer plays inside the game).
 class Transcript : public platform::View {
 public:
@@ -25,6 +25,7 @@ private:
     std::ostream& out_;
     std::map<std::string, std::string> shown_;
     bool adShowing_[2] = {false, false};  // primary and second network
+    bool viewShowing_[2][2] = {};         // per network: banner, medium rectangle
     std::string sky_;                      // the sky's two images as last printed
 };
 

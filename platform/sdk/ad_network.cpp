@@ -1,6 +1,7 @@
 #include "platform/sdk/ad_network.h"
 
 #include "platform/log.h"
+#include "platform/sdk/sdk_registry.h"
 
 namespace platform::sdk {
 
@@ -45,6 +46,8 @@ void SimulatedAdNetwork::Load(AdFormat format, std::string_view unitId) {
     std::string error;
     if (unitId.empty()) {
         error = "Missing ad unit id";
+    } else if (SdkRegistry::reachability() == Reachability::NotReachable) {
+        error = "No network";
     } else if (failLoads[i] != 0) {
         if (failLoads[i] > 0) --failLoads[i];
         error = "No fill";

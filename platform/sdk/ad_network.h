@@ -68,7 +68,8 @@ public:
 /// The local ad-network stand-in. In the running game it drives itself: loads succeed on the next frame,
 /// a shown ad is a short full-screen panel that reports displayed at once (next frame), earns the reward
 /// (rewarded ads) and closes after `adSeconds` of real time. Tests script it instead: turn `autoPlay` off
-/// and call `Close`, `EarnReward`, `Click` or `FailDisplay`; make loads fail with `failLoads`.
+/// and call `Close`, `EarnReward`, `Click` or `FailDisplay`; make loads fail with `failLoads`. While the
+/// device has no network (SdkRegistry::reachability) every load fails.
 class SimulatedAdNetwork : public AdNetwork {
 public:
     /// `name` is the network's name in revenue reports ("AppLovin", "Admob").

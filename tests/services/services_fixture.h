@@ -28,6 +28,7 @@ inline platform::sdk::SdkSettings TestSettings() {
     s.admobBannerId = "admob-banner";
     s.admobInterstitialId = "admob-inter";
     s.admobRewardedId = "admob-rewarded";
+    s.admobAppOpenId = "admob-appopen";
     s.adjustEventToken = "abc123";
     return s;
 }
