@@ -57,6 +57,8 @@ struct Material {
     /// The main texture ("_MainTex"), read and set.
     std::string mainTexture() const { return GetTexture("_MainTex"); }
     void SetMainTexture(std::string_view texture) { SetTexture("_MainTex", texture); }
+    /// Where the main texture starts on the surface, in texture widths (x across, y up; z unused).
+    Vec3 mainTextureOffset;
     /// Shader keywords switch optional passes ("_EMISSION").
     std::set<std::string, std::less<>> keywords;
     void EnableKeyword(std::string_view keyword) { keywords.emplace(keyword); }
@@ -122,6 +124,11 @@ public:
     std::shared_ptr<Material> sharedMaterial;
     /// What is drawn: the shared asset when there is one, else the own material.
     const Material& drawnMaterial() const { return sharedMaterial ? *sharedMaterial : material; }
+    /// Materials drawn after the main one, in order: the i-th over submesh i + 1 of the object's mesh, or
+    /// over its last submesh when the mesh has no more (an outline pass drawn over the whole mesh).
+    std::vector<std::shared_ptr<Material>> extraMaterials;
+    /// How many materials it draws: the main one and the extra ones.
+    int materialCount() const { return 1 + static_cast<int>(extraMaterials.size()); }
 };
 
 /// A particle effect (rain, sparks), as state: playing or not, and how many particles a second. Nothing

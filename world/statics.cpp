@@ -2,6 +2,7 @@
 
 #include "vehicles/statics.h"
 #include "world/draw_map_path.h"
+#include "world/highlight_effect.h"
 
 namespace courier {
 
@@ -9,6 +10,7 @@ void ResetWorldStatics() {
     ResetVehiclesStatics();
     DrawMapPath::_instance = nullptr;
     DrawMapPathWithArrows::_instance = nullptr;
+    HighlightEffect::registeredMeshes.clear();
 }
 
 }  // namespace courier
