@@ -10,6 +10,7 @@
 #include "vehicles/skin_manager.h"
 #include "vehicles/vehicle_camera_controller.h"
 #include "vehicles/vehicle_manager.h"
+#include "vehicles/vehicle_nitro.h"
 
 namespace courier {
 
@@ -28,6 +29,7 @@ void ResetVehiclesStatics() {
     GameControl::shift = GameControl::brake = GameControl::jump = false;
     BrakeController::activeBrakeController = nullptr;
     platform::CarController::activePlayerCar = nullptr;
+    VehicleNitro::isNitro = false;
     VehicleManager::instance = nullptr;
 }
 
