@@ -27,6 +27,7 @@ public:
     virtual bool OrderActive() const { return false; }
     platform::Ref<platform::GameObject> _Player;       // the on-foot player
     platform::Ref<platform::GameObject> _vhicleBag;    // the one delivery bag (carries a VehicleBag)
+    platform::Ref<platform::GameObject> _MobilePhone;  // the one phone model, moved to the active vehicle
     platform::Ref<platform::Behaviour> _vehicleBagOutline;
     /// The on-foot player; null when the scene has none.
     virtual platform::GameObject* OnFootPlayer() const { return nullptr; }

@@ -294,6 +294,13 @@ void BuildResultPanel(HudBuild& h) {
 DayCompletePanels* BuildHintsAndDays(HudBuild& h, const VehiclePart& vehicles) {
     SceneBuilder& b = h.b;
     auto* tutorial = b.Obj("Tutorial", h.root)->AddComponent<TutorialManager>();
+    // One panel per step of the first run, in the order the player meets them.
+    for (const char* text : {"Push the joystick forward to walk",
+                             "Walk to your bicycle's handlebar",
+                             "Press the get-in button to get on",
+                             "Tap the phone button to raise your phone",
+                             "Accept the order on your phone"})
+        tutorial->tutorialPanels.push_back(h.Panel("TutorialStep" + std::to_string(tutorial->tutorialPanels.size() + 1), text));
     auto hint = [&](const char* name) { return b.Obj(name, h.root, false); };
     tutorial->AcceptOrderHand = hint("AcceptOrderHand");
     tutorial->VehicleBagArrow = hint("VehicleBagArrow");
@@ -310,6 +317,8 @@ DayCompletePanels* BuildHintsAndDays(HudBuild& h, const VehiclePart& vehicles) {
     auto* bagTrigger = vehicles.bag->AddComponent<platform::BoxCollider>();
     bagTrigger->isTrigger = true;
     bagTrigger->size = {1.2f, 1.2f, 1.2f};
+    // Shut on the first run until the delivery boy hands the parcel over; a returning player's opens at start.
+    bagTrigger->SetEnabled(false);
     tutorial->vehicleBagCollider = bagTrigger;
     auto* clock = b.Obj("DayCycle", h.managers)->AddComponent<DayCycleSystem>();
     h.ui->DayCycleSystem = clock;

@@ -29,7 +29,8 @@ GameManager* BuildLevel(SceneBuilder& b, const GameData& data, const PlayerPart&
     auto* hub = b.Obj("GameManager", vehicles.managers)->AddComponent<GameManager>();
     hub->_Player = player.player;
     hub->_vhicleBag = vehicles.bag;
-    if (vehicles.phone) hub->_MobilePhone = vehicles.phone->MobilePhoneModel;
+    // One phone for every vehicle: the active one moves it onto its handlebar.
+    hub->_MobilePhone = b.Obj("RiderPhone", vehicles.managers, false);
     hub->routes = guidance.route;
     hub->minimapItem = guidance.minimap;
     hub->day_completePanels = hud.gifts;

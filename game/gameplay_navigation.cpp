@@ -1,8 +1,10 @@
 #include <string>
 
+#include "core/prefs_manager.h"
 #include "game/gameplay_parts.h"
 #include "platform/navigation.h"
 #include "platform/render.h"
+#include "progression/tutorial_manager.h"
 #include "world/draw_map_path.h"
 #include "world/guide_lines.h"
 
@@ -77,7 +79,9 @@ void BuildGuideLines(SceneBuilder& b, const CityData& city, const PlayerPart& pl
             toVehicle->lineRenderer = LineShape(route->_playerLine.get(), s, platform::Color{1, 1, 1});
         }
     }
-    platform::GameObject* tutorial = b.Obj("TutorialLine", vehicles.managers, false);
+    // The first run's line to the customer, shown while riding; a returning player finds his way.
+    platform::GameObject* tutorial = b.Obj("TutorialLine", vehicles.managers, PrefsManager::tutorialStatus() == 0);
+    tutorial->AddComponent<ActiveTutorialLine>();
     auto* toCustomer = tutorial->AddComponent<DrawLineTutorial>();
     toCustomer->tutorial_line = true;
     toCustomer->player_yValue = s.playerLineHeight;

@@ -5,12 +5,14 @@
 #include "core/sound_board.h"
 #include "game/bicycle_rig.h"
 #include "game/scene_builder.h"
+#include "platform/animator.h"
 #include "platform/audio.h"
 #include "platform/physics.h"
 #include "platform/ride_controllers.h"
 #include "vehicles/bicycle_controller.h"
 #include "vehicles/bike_components.h"
 #include "vehicles/input_manager.h"
+#include "vehicles/left_hand_ik.h"
 #include "vehicles/mobile_phone_pick_up.h"
 #include "vehicles/shared_fuel_manager.h"
 #include "vehicles/vehicle_input.h"
@@ -32,6 +34,48 @@ void Tune(platform::RideDrive& d, const VehicleKindData& k) {
     d.rolling = k.rolling;
     d.turnRate = k.turnRate;
     d.turnFullSpeed = k.turnFullSpeed;
+}
+
+/// The handlebar with the phone's mount, the phone's pose in the rider's left hand, and the rider's hand
+/// IK (on the car, the driver's hands and feet pinned to the wheel and pedals). Placed from the seat: the
+/// bar half a metre ahead of it and a little above, the hand pose between the bar and the rider's eyes.
+void RigRiderPhone(SceneBuilder& b, MobilePhonePickUp& phone, GameObject& vehicle, GameObject& rider,
+                   const VehicleKindData& kind, bool isCar) {
+    GameObject* front = b.Obj("Front", &vehicle);
+    front->transform().localPosition = kind.sitPoint + Vec3{0, 0.2f, 0.5f};
+    GameObject* steer = b.Obj("Steer", front);
+    GameObject* mount = b.Obj("PhoneMount", steer);
+    mount->transform().localPosition = {0, 0.08f, 0};
+    mount->transform().localRotation = platform::Quat::Euler(-30, 0, 0);
+    GameObject* hand = b.Obj("PhoneHand", front);
+    hand->transform().localPosition = {-0.15f, 0.35f, -0.25f};
+    hand->transform().localRotation = platform::Quat::Euler(-60, 0, 0);
+    phone._steer = steer;
+    phone._phoneInitPosition = mount;
+    phone._phoneHandPosition = hand;
+
+    auto* animator = rider.AddComponent<platform::Animator>();
+    phone._anim = animator;
+    auto* leftHand = rider.AddComponent<LeftHandIK>();
+    leftHand->animator = animator;  // the rider sits switched off until a ride, so it is set, not found
+    leftHand->ikTarget = hand;
+    leftHand->IkActive = false;
+    leftHand->handWeight = leftHand->handRotationWeight = 0.0f;
+    phone._leftHandIK = leftHand;
+    if (phone.isCycle) phone._leftHandIk = rider.AddComponent<platform::TwoBoneIKConstraint>();
+    if (isCar) {  // the driver's hands hold the wheel and the feet the pedals
+        auto* driver = rider.AddComponent<IkScriptCar>();
+        driver->animator = animator;
+        auto goal = [&](const char* name, Vec3 at) {
+            GameObject* g = b.Obj(name, front);
+            g->transform().localPosition = at;
+            return g;
+        };
+        driver->leftHand = goal("WheelLeft", {-0.2f, 0, 0});
+        driver->rightHand = goal("WheelRight", {0.2f, 0, 0});
+        driver->leftFoot = goal("PedalLeft", {-0.15f, -0.6f, 0.3f});
+        driver->rightFoot = goal("PedalRight", {0.15f, -0.6f, 0.3f});
+    }
 }
 
 }  // namespace
@@ -74,7 +118,6 @@ GameObject* BuildVehicle(platform::Engine& engine, const StoreItemData& record, 
     props->headLight = b.Obj("HeadLight", v, false);
     props->_colliderSize = kind.bagColliderSize;
     auto* riderPhone = v->AddComponent<MobilePhonePickUp>();
-    riderPhone->MobilePhoneModel = b.Obj("Phone", v);
     riderPhone->isCycle = type == VehicleType::Cycle;
 
     auto* status = v->AddComponent<CurrentVehicleStatus>();
@@ -125,6 +168,7 @@ GameObject* BuildVehicle(platform::Engine& engine, const StoreItemData& record, 
     parts->handleTriggerRight = handle("HandleRight", "HandleTrigger Right", kind.rightHandle);
     parts->sitPoint = local("SitPoint", kind.sitPoint);
     parts->driver = local("Rider", kind.sitPoint, false);
+    RigRiderPhone(b, *riderPhone, *v, *parts->driver, kind, type == VehicleType::Car);
     parts->ArrowData = local("Arrow", {0, 2.5f, 0}, false);
     parts->StartVehicleSound = v->AddComponent<platform::AudioSource>();
     parts->StartVehicleSound->clip = type == VehicleType::Cycle ? "bell" : "engine_start";

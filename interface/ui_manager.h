@@ -91,6 +91,7 @@ public:
     bool isShowAd = true;       // the store's "finish the order first" notice may show
     int storeCloseCount = 0;
     bool isPicking = false, isPickingAgain = false, isDroping = false, isTut2 = false, tut1 = false;
+    bool firstPhoneRaised = false;  // the first-run offers have been started in this scene
     bool EnterVehicleStatus = false;  // nothing reads it
     static constexpr std::string_view kTempTaskNumberKey = "TempTaskNumber";
     static constexpr std::string_view kProgressFillKey = "ProgressFill";
@@ -183,6 +184,8 @@ public:
     void DeliverToCustomer();
     void OrderDeliverSuccefully() override;
     void OrderFailToDeliver() override;
+    /// Once per scene: each vehicle's phone asks on its own first raise, but the offers start and the
+    /// tutorial moves on only for the first.
     void FirstPhoneRaise() override;
     void ResetTutorialValuesOnOrderFailed();
     void UpdateCashPanel(int cash) override;

@@ -287,6 +287,10 @@ void UiManager::OrderDeliverSuccefully() {
 }
 
 void UiManager::FirstPhoneRaise() {
+    // A second vehicle's first raise would restart the offer loop (under an accepted order too) and
+    // skip a tutorial panel.
+    if (firstPhoneRaised) return;
+    firstPhoneRaised = true;
     if (_countdownTimer) _countdownTimer->StartTimer();
     if (TutorialManager::instance) TutorialManager::instance->NextTutorial();
 }

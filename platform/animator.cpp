@@ -19,6 +19,10 @@ std::size_t GoalIndex(AvatarIKGoal goal) {
     return static_cast<std::size_t>(goal) & 3u;
 }
 
+float Weight(float w) {
+    return std::isnan(w) ? 0.0f : mathf::Clamp01(w);
+}
+
 }  // namespace
 
 void Animator::SetBool(std::string_view name, bool v) {
@@ -125,13 +129,27 @@ void Animator::SetIKPosition(AvatarIKGoal goal, Vec3 position) {
     ikPositions_[GoalIndex(goal)] = position;
 }
 void Animator::SetIKPositionWeight(AvatarIKGoal goal, float weight) {
-    ikWeights_[GoalIndex(goal)] = std::isnan(weight) ? 0.0f : mathf::Clamp01(weight);
+    ikWeights_[GoalIndex(goal)] = Weight(weight);
 }
 void Animator::SetLookAtPosition(Vec3 position) {
     lookAtPosition_ = position;
 }
-void Animator::SetLookAtWeight(float weight) {
-    lookAtWeight_ = std::isnan(weight) ? 0.0f : mathf::Clamp01(weight);
+void Animator::SetIKRotation(AvatarIKGoal goal, Quat rotation) {
+    ikRotations_[GoalIndex(goal)] = rotation;
+}
+void Animator::SetIKRotationWeight(AvatarIKGoal goal, float weight) {
+    ikRotationWeights_[GoalIndex(goal)] = Weight(weight);
+}
+void Animator::SetLookAtWeight(float weight, float bodyWeight, float headWeight) {
+    lookAtWeight_ = Weight(weight);
+    lookAtBodyWeight_ = Weight(bodyWeight);
+    lookAtHeadWeight_ = Weight(headWeight);
+}
+Quat Animator::GetIKRotation(AvatarIKGoal goal) const {
+    return ikRotations_[GoalIndex(goal)];
+}
+float Animator::GetIKRotationWeight(AvatarIKGoal goal) const {
+    return ikRotationWeights_[GoalIndex(goal)];
 }
 Vec3 Animator::GetIKPosition(AvatarIKGoal goal) const {
     return ikPositions_[GoalIndex(goal)];

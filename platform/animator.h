@@ -59,15 +59,23 @@ public:
     float GetLayerWeight(int layer) const;
 
     /// Inverse-kinematics requests, kept as data for a later body solver; weights are clamped to 0..1
-    /// (NaN reads as 0). The getters read them back.
+    /// (NaN reads as 0). The getters read them back. There is no separate IK pass: behaviours that drive
+    /// goals write them in LateUpdate, after the tween pass, so the weights they copy are this frame's.
     void SetIKPosition(AvatarIKGoal goal, Vec3 position);
     void SetIKPositionWeight(AvatarIKGoal goal, float weight);
+    void SetIKRotation(AvatarIKGoal goal, Quat rotation);
+    void SetIKRotationWeight(AvatarIKGoal goal, float weight);
     void SetLookAtPosition(Vec3 position);
-    void SetLookAtWeight(float weight);
+    /// The look-at's overall weight and how much of it the body and the head take (each 0..1).
+    void SetLookAtWeight(float weight, float bodyWeight = 0.0f, float headWeight = 1.0f);
     Vec3 GetIKPosition(AvatarIKGoal goal) const;
     float GetIKPositionWeight(AvatarIKGoal goal) const;
+    Quat GetIKRotation(AvatarIKGoal goal) const;
+    float GetIKRotationWeight(AvatarIKGoal goal) const;
     Vec3 lookAtPosition() const { return lookAtPosition_; }
     float lookAtWeight() const { return lookAtWeight_; }
+    float lookAtBodyWeight() const { return lookAtBodyWeight_; }
+    float lookAtHeadWeight() const { return lookAtHeadWeight_; }
 
 private:
     struct Trigger {
@@ -88,8 +96,19 @@ private:
     std::map<int, Layer> layers_;
     std::array<Vec3, 4> ikPositions_{};
     std::array<float, 4> ikWeights_{};
+    std::array<Quat, 4> ikRotations_{};
+    std::array<float, 4> ikRotationWeights_{};
     Vec3 lookAtPosition_;
     float lookAtWeight_ = 0;
+    float lookAtBodyWeight_ = 0;
+    float lookAtHeadWeight_ = 1;
+};
+
+/// A rig's two-bone IK constraint (a hand held on a grip), as data: how strongly it pulls its bone chain
+/// to its target, 0..1. Game code tweens the weight; a body solver reads it later.
+class TwoBoneIKConstraint : public Component {
+public:
+    float weight = 1.0f;
 };
 
 }  // namespace platform

@@ -36,7 +36,6 @@ public:
     static constexpr int kStagedStartMs = 2000;
 
     // ---- references other classes read ----
-    platform::Ref<platform::GameObject> _MobilePhone;  // the shared phone model
     // Outline highlights: any behaviour switched with SetEnabled (the world work's highlight).
     platform::Ref<platform::Behaviour> _mobileOutline;
     platform::Ref<platform::MinimapRenderer> minimapItem;  // highlights the target's map item

@@ -69,6 +69,8 @@ void DrawLineTutorial::OnEnable() {
 }
 
 void DrawLineTutorial::Update() {
+    // A line switched on while the scene was being built may have woken before the hub.
+    if (!player && GameHub::instance) player = GameHub::instance->OnFootPlayer();
     platform::Shape* line = lineRenderer.get();
     platform::GameObject* to = ResolveTarget();
     if (!line) return;

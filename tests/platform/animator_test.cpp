@@ -114,5 +114,19 @@ TEST_F(AnimatorTest, IKRequestsAreKeptPerGoal) {
     EXPECT_EQ(anim->lookAtWeight(), 0.5f);
 }
 
+TEST_F(AnimatorTest, IKRotationsAndLookAtPartsAreClampedPerGoal) {
+    const Quat turned = Quat::Euler(0, 90, 0);
+    anim->SetIKRotation(AvatarIKGoal::RightFoot, turned);
+    anim->SetIKRotationWeight(AvatarIKGoal::RightFoot, -1.0f);
+    anim->SetIKRotationWeight(AvatarIKGoal::LeftHand, std::nanf(""));
+    anim->SetLookAtWeight(0.5f, 3.0f, 0.7f);
+    EXPECT_EQ(anim->GetIKRotation(AvatarIKGoal::RightFoot), turned);
+    EXPECT_EQ(anim->GetIKRotation(AvatarIKGoal::LeftFoot), Quat::Identity());
+    EXPECT_EQ(anim->GetIKRotationWeight(AvatarIKGoal::RightFoot), 0.0f);
+    EXPECT_EQ(anim->GetIKRotationWeight(AvatarIKGoal::LeftHand), 0.0f) << "NaN reads as no pull";
+    EXPECT_EQ(anim->lookAtBodyWeight(), 1.0f);
+    EXPECT_EQ(anim->lookAtHeadWeight(), 0.7f);
+}
+
 }  // namespace
 }  // namespace platform
