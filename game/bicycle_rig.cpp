@@ -173,6 +173,13 @@ std::optional<BicycleTuning> LoadBicycleTuning(const std::filesystem::path& file
         Record r{data, *o, "input"};
         t.useMobileInput = r.Bool("useMobileInput");
     }
+    if (const json* o = record("recording")) {
+        Record r{data, *o, "recording"};
+        if (r.Has("recordingState"))
+            t.recordingState = data.Enum(*o, "recording", "recordingState", {"DoNothing", "Record", "Playback"}, 0);
+        // Playback and recording step by whole frames: below 1 there is no n-th frame to take.
+        if (r.Has("frameIncrement")) t.frameIncrement = data.Int(*o, "recording", "frameIncrement", 1, {1, 10000});
+    }
     if (!data.ok()) return std::nullopt;
     return t;
 }
@@ -253,6 +260,8 @@ BicycleController* BuildBicycleRig(platform::Engine& engine, platform::GameObjec
     bike->wheelieToggle = t.wheelieToggle;
     bike->bunnyHopStrength = t.bunnyHopStrength;
     bike->useMobileInput = t.useMobileInput;
+    bike->wayPointSystem.recordingState = static_cast<WayPointSystem::RecordingState>(t.recordingState);
+    bike->wayPointSystem.frameIncrement = t.frameIncrement;
     return bike;
 }
 

@@ -57,6 +57,9 @@ struct BicycleTuning {
     float bunnyHopStrength = 0;
     // Whether the on-screen controls' commands drive the axes (they must, for the game's controls).
     bool useMobileInput = false;
+    // The ride recorder: 0 off, 1 record, 2 play back; record every n-th frame (n at least 1).
+    int recordingState = 0;
+    int frameIncrement = 1;
 };
 
 /// Reads the tuning; nothing (with the file, record and field logged) when a value is missing, of the

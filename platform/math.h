@@ -94,6 +94,12 @@ struct Quat {
         return std::atan2(f.x, f.z) * 180.0f / 3.14159265358979f;
     }
     static Quat Slerp(const Quat& a, const Quat& b, float t);
+    /// Normalised linear interpolation along the shorter way, `t` clamped to 0..1; cheaper than Slerp and
+    /// close to it for small steps. Two opposite rotations that cancel out answer `b`.
+    static Quat Nlerp(const Quat& a, const Quat& b, float t);
+    /// Pitch, heading and roll in degrees, each in [0, 360), of a rotation built as Euler(x, y, z). Exact
+    /// to float rounding away from a pitch of +-90, where heading and roll share one degree of freedom.
+    Vec3 EulerAngles() const;
     /// The angle in degrees (0..180) between two unit rotations, accurate down to tiny angles (a rotation
     /// against itself reads as 0 within float rounding).
     static float Angle(const Quat& a, const Quat& b);
@@ -136,6 +142,21 @@ inline float HeadingDegrees(const Vec3& direction) {
 inline float MoveTowards(float from, float to, float maxStep) {
     return std::fabs(to - from) <= maxStep ? to : from + (to > from ? maxStep : -maxStep);
 }
+/// `degrees` wrapped into [0, 360).
+float Wrap360(float degrees);
+/// The shortest signed turn from `from` to `to` in degrees, in (-180, 180].
+float DeltaAngle(float from, float to);
+/// Critically damped smoothing of `current` toward `target` over about `smoothTime` seconds, with no
+/// speed limit; `velocity` is the caller's state, kept between calls. A smooth time under 1e-4 s is
+/// taken as 1e-4 s, so 0 never divides.
+float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt);
+/// SmoothDamp for an angle in degrees: it takes the shorter way round to `target`.
+float SmoothDampAngle(float current, float target, float& velocity, float smoothTime, float dt);
+/// SmoothDamp of each component of a vector, with one velocity vector.
+Vec3 SmoothDamp(const Vec3& current, const Vec3& target, Vec3& velocity, float smoothTime, float dt);
+/// Two-dimensional gradient noise, smooth in both coordinates, with values in [0, 1] (0.5 at integer
+/// lattice points). The same arguments always give the same value.
+float PerlinNoise(float x, float y);
 }  // namespace mathf
 
 /// Integer addition that saturates at the int range: money and counters are plain ints, and an overflow

@@ -20,36 +20,14 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 constexpr float kDeg = kPi / 180.0f;
 
-float Wrap360(float degrees) {
-    float w = std::fmod(degrees, 360.0f);
-    if (w < 0) w += 360.0f;
-    return w >= 360.0f ? 0.0f : w;
-}
+using mathf::DeltaAngle;
 
-// The shortest signed turn from `from` to `to`, in (-180, 180].
-float DeltaAngle(float from, float to) {
-    float d = Wrap360(to - from);
-    return d > 180.0f ? d - 360.0f : d;
-}
-
-// Pitch, heading and roll of a rotation built as Euler(x, y, z) (Z, then X, then Y), each in [0, 360).
-// The pitch's sine is clamped: rounding can push it past 1, and asin would answer NaN.
 Vec3 EulerOf(const Quat& q) {
-    float sinX = mathf::Clamp(2.0f * (q.w * q.x - q.y * q.z), -1.0f, 1.0f);
-    float x = std::asin(sinX);
-    float y = std::atan2(2.0f * (q.x * q.z + q.w * q.y), 1.0f - 2.0f * (q.x * q.x + q.y * q.y));
-    float z = std::atan2(2.0f * (q.x * q.y + q.w * q.z), 1.0f - 2.0f * (q.x * q.x + q.z * q.z));
-    return {Wrap360(x / kDeg), Wrap360(y / kDeg), Wrap360(z / kDeg)};
+    return q.EulerAngles();
 }
 
-// Normalised interpolation, along the shorter way.
 Quat Nlerp(const Quat& a, const Quat& b, float t) {
-    float dot = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
-    float s = dot < 0 ? -1.0f : 1.0f;
-    Quat r{a.x + (s * b.x - a.x) * t, a.y + (s * b.y - a.y) * t, a.z + (s * b.z - a.z) * t,
-           a.w + (s * b.w - a.w) * t};
-    float n = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z + r.w * r.w);
-    return n > 1e-9f ? Quat{r.x / n, r.y / n, r.z / n, r.w / n} : b;
+    return Quat::Nlerp(a, b, t);
 }
 
 // The shortest rotation taking direction `from` onto `to`.
@@ -59,14 +37,6 @@ Quat FromTo(const Vec3& from, const Vec3& to) {
     float dot = mathf::Clamp(Vec3::Dot(a, b), -1.0f, 1.0f);
     if (axis.SqrMagnitude() < 1e-12f) return Quat::Identity();
     return Quat::AngleAxis(std::acos(dot) / kDeg, axis);
-}
-
-// One ramp rule for every axis: toward a held command at `sensitivity` per second, back to 0 at
-// `gravity` per second once released.
-float Ramp(float axis, float command, float sensitivity, float gravity, float dt) {
-    if (command != 0) return mathf::Clamp(axis + command * sensitivity * dt, -1.0f, 1.0f);
-    float sign = axis > 0 ? 1.0f : (axis < 0 ? -1.0f : 0.0f);
-    return sign * mathf::Clamp01(std::fabs(axis) - dt * gravity);
 }
 
 // A top speed over the current speed, held to [1, 1.5]. At rest the ratio is unbounded and takes 1.5,
@@ -114,16 +84,7 @@ void BicycleController::Start() {
     useWheelie = false;
     race_ = 0;
     steer = 0;
-}
-
-void BicycleController::Update() {
-    if (!useMobileInput) return;  // the desktop axes are not wired: only the router's commands drive it
-    float u = platform::Time::unscaledDeltaTime();
-    customAccelerationAxis = Ramp(customAccelerationAxis, 2 * race_, 1, 1, u);
-    rawCustomAccelerationAxis = 2 * race_;
-    customSteerAxis = Ramp(customSteerAxis, 2 * steer, 5, 5, u);
-    customLeanAxis = Ramp(customLeanAxis, 2 * steer, 1, 1, u);
-    wheelieInput = useWheelie;
+    StartRecording();
 }
 
 void BicycleController::OnStaminaOut() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "platform/object.h"
 #include "platform/physics.h"
 #include "platform/ref.h"
+#include "platform/routine.h"
 
 namespace courier {
 
@@ -56,6 +58,33 @@ struct CycleSounds {
     platform::Ref<platform::AudioSource> IdleEngine, HighEngine;  // kept for the sound set; not played
     float idleVolume = 0, highVolume = 0;
     platform::Ref<platform::AudioSource> lowCrash;
+};
+
+/// A ride stored frame by frame, and the tool's mode. The five lists grow together, one entry each per
+/// recorded frame; playback reads them at one index.
+struct WayPointSystem {
+    enum class RecordingState : std::int32_t { DoNothing = 0, Record = 1, Playback = 2 };
+    struct Int2 {
+        int x = 0, y = 0;  // (steering, acceleration), each -1, 0 or 1
+        bool operator==(const Int2&) const = default;
+    };
+
+    RecordingState recordingState = RecordingState::DoNothing;
+    int frameIncrement = 1;  // record every n-th frame; playback advances one entry per n frames
+    std::vector<platform::Vec3> bicyclePositionTransform;  // rounded to 0.01 m
+    std::vector<platform::Quat> bicycleRotationTransform;
+    std::vector<Int2> movementInstructionSet;
+    std::vector<bool> sprintInstructionSet;
+    std::vector<int> bHopInstructionSet;
+
+    /// Entries all five lists hold (playback reads no further).
+    std::size_t Entries() const;
+};
+
+/// The on-screen buttons a bicycle rig may name; the bicycle holds them and reads none.
+struct MobileControls {
+    platform::Ref<platform::GameObject> forward, backward, right, left, sprint, bHop, wheelie;
+    int prevBHopInput = 0;
 };
 
 /// The bicycle: a frame body with a box collider, two wheel bodies hinged to it (the front one steered
@@ -112,6 +141,8 @@ public:
     bool useMobileInput = false;  // must be on for the router's commands to reach the axes
     float steer = 0;              // steering command: -1 left, 1 right
     bool useWheelie = false;
+    WayPointSystem wayPointSystem;
+    MobileControls mobileControls;
 
     // Commands of the input router; each only stores, the effect follows in the next frame and step.
     void SetAcceleration(float value) {
@@ -127,7 +158,10 @@ public:
     /// Sprinting is not part of the ride: the bicycle always aims at topSpeed * relaxedSpeed.
     void SetSprint(bool) {}
     void SetWheelie(bool active) { useWheelie = active; }
+    /// 1 charges the hop, -1 releases it (one impulse per charge, however long -1 is held; the bicycle
+    /// itself goes back to 0 the frame after), 0 is idle.
     void SetBhopState(int state) { bunnyHopInputState = state; }
+    bool isBunnyHopping() const { return isBunnyHopping_; }
     float race() const { return race_; }
     bool sprinting() const { return sprint_; }
 
@@ -142,6 +176,12 @@ public:
     void FixedUpdate() override;
 
 private:
+    void StartRecording();
+    void InputLayer(float u);
+    void RecordFrame();
+    void PlaybackFrame(float dt);
+    void BunnyHop(float dt);
+    platform::Routine EndBunnyHop();
     bool References();
     void SteerFrontWheel(float v);
     void Drive(float v);
@@ -165,6 +205,9 @@ private:
     float groundZ_ = 0;
     int impactFrames_ = 0;
     bool isBunnyHopping_ = false;
+    bool hopCharged_ = false;   // a charge came since the last release: the next release may push
+    bool releaseShown_ = false;  // a release was taken last frame: it is cleared to idle now
+    std::int64_t inputFrames_ = 0;  // frames of this bicycle's input layer since it started
     bool setUpErrorLogged_ = false;
 };
 

@@ -107,6 +107,10 @@ void InputManager::OnBhop() {
     if (VehicleAlive() && bhopable) bhopable->Bhop();
 }
 
+void InputManager::OnBhopRelease() {
+    if (VehicleAlive() && bhopable) bhopable->ReleaseBhop();
+}
+
 void InputManager::OnWheelie() {
     if (VehicleAlive() && wheelieCapable) wheelieCapable->Wheelie();
 }

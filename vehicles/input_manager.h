@@ -48,7 +48,9 @@ public:
     void StopTurnRight();
     void StopWheelie();
     void OnSprint();
+    /// The hop button's press charges the hop, its release lets it go.
     void OnBhop();
+    void OnBhopRelease();
     void OnWheelie();
     void OnBoost();
 

@@ -15,13 +15,13 @@ void CycleInputHandler::MoveReverse() {
     if (bike) bike->SetAcceleration(-1);
 }
 void CycleInputHandler::TurnLeft() {
-    if (bike) bike->steer = -1;
+    if (bike) bike->SetSteering(-1);
 }
 void CycleInputHandler::TurnRight() {
-    if (bike) bike->steer = 1;
+    if (bike) bike->SetSteering(1);
 }
 void CycleInputHandler::StopTurn() {
-    if (bike) bike->steer = 0;
+    if (bike) bike->SetSteering(0);
 }
 void CycleInputHandler::StopVehicle() {
     if (bike) bike->StopVehicle();
@@ -30,16 +30,19 @@ void CycleInputHandler::StopVehicleOnReverse() {
     if (bike) bike->StopVehicleOnReverse();
 }
 void CycleInputHandler::Wheelie() {
-    if (bike) bike->useWheelie = true;
+    if (bike) bike->SetWheelie(true);
 }
 void CycleInputHandler::StopWheelie() {
-    if (bike) bike->useWheelie = false;
+    if (bike) bike->SetWheelie(false);
 }
 void CycleInputHandler::Sprint() {
     if (bike) bike->SetSprint(true);
 }
 void CycleInputHandler::Bhop() {
-    if (bike) bike->bunnyHopInputState = 1;
+    if (bike) bike->SetBhopState(1);
+}
+void CycleInputHandler::ReleaseBhop() {
+    if (bike) bike->SetBhopState(-1);
 }
 void CycleInputHandler::UseBooster() {
     if (bike) bike->SetSprint(true);

@@ -30,7 +30,10 @@ public:
 class IBhopable {
 public:
     virtual ~IBhopable() = default;
+    /// Starts charging the hop; the charge grows until ReleaseBhop.
     virtual void Bhop() = 0;
+    /// Lets the charged hop go: one push up, then the hop input is idle again.
+    virtual void ReleaseBhop() = 0;
 };
 class IWheelieCapable {
 public:
@@ -68,6 +71,7 @@ public:
     void StopWheelie() override;
     void Sprint() override;
     void Bhop() override;
+    void ReleaseBhop() override;
     void Wheelie() override;
     void UseBooster() override;
 };
