@@ -7,6 +7,7 @@
 #include "game/scene_builder.h"
 #include "platform/physics.h"
 #include "vehicles/bicycle_controller.h"
+#include "vehicles/bicycle_sounds.h"
 
 namespace courier {
 
@@ -260,6 +261,20 @@ BicycleController* BuildBicycleRig(platform::Engine& engine, platform::GameObjec
     bike->wheelieToggle = t.wheelieToggle;
     bike->bunnyHopStrength = t.bunnyHopStrength;
     bike->useMobileInput = t.useMobileInput;
+
+    // Its sounds: the chain and the free-wheel loop, the knocks and the crash play once each.
+    auto sound = [&](const char* name, const char* clip) {
+        auto* source = b.Obj(name, root)->AddComponent<platform::AudioSource>();
+        source->clip = clip;
+        return source;
+    };
+    auto* sounds = root->AddComponent<BicycleSounds>();
+    sounds->pedallingAudioSource = sound("ChainSound", "BicycleChainLoop");
+    sounds->freeWheelAudioSource = sound("FreeWheelSound", "BicycleFreeWheelLoop");
+    sounds->tyreHitFAudioSource = sound("FrontTyreHit", "BicycleTyreHit");
+    sounds->tyreHitRAudioSource = sound("RearTyreHit", "BicycleTyreHit");
+    sounds->bodyHitAudioSource = sound("BodyHit", "BicycleBodyHit");
+    bike->cycleSounds.lowCrash = sound("CrashSound", "BicycleCrash");
     bike->wayPointSystem.recordingState = static_cast<WayPointSystem::RecordingState>(t.recordingState);
     bike->wayPointSystem.frameIncrement = t.frameIncrement;
     return bike;

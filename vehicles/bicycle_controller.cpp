@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/hud.h"
+#include "core/prefs_manager.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 
@@ -85,6 +86,14 @@ void BicycleController::Start() {
     race_ = 0;
     steer = 0;
     StartRecording();
+}
+
+void BicycleController::OnCollisionEnter(const platform::Collision& collision) {
+    const platform::GameObject* other = collision.collider ? collision.collider->gameObject() : nullptr;
+    if (other && other->CompareTag("Player")) return;
+    // Only at the full effects volume: the crash is loud, so a player who turned sounds down is spared it.
+    if (PrefsManager::GetSoundVolume() != 1.0f) return;
+    if (platform::AudioSource* crash = cycleSounds.lowCrash.get()) crash->Play();
 }
 
 void BicycleController::OnStaminaOut() {

@@ -174,6 +174,8 @@ public:
     void Start() override;
     void Update() override;
     void FixedUpdate() override;
+    /// A crash of the frame into anything but the courier sounds the crash clip, at full sound only.
+    void OnCollisionEnter(const platform::Collision& collision) override;
 
 private:
     void StartRecording();
