@@ -4,9 +4,11 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/math.h"
 #include "platform/object.h"
+#include "platform/ref.h"
 
 namespace platform {
 
@@ -109,6 +111,24 @@ private:
 class TwoBoneIKConstraint : public Component {
 public:
     float weight = 1.0f;
+    /// The object the chain's end reaches for; game code may move it every frame.
+    Ref<GameObject> target;
+};
+
+/// A rig constraint that makes its bone follow a weighted blend of source objects (a hip that follows a
+/// moved target), as data: its weight 0..1 and the sources, first first.
+class MultiParentConstraint : public Component {
+public:
+    float weight = 1.0f;
+    std::vector<Ref<GameObject>> sourceObjects;
+};
+
+/// A rig constraint that turns its bone to aim at a weighted blend of source objects (a head that looks at
+/// a moved target), as data like MultiParentConstraint.
+class MultiAimConstraint : public Component {
+public:
+    float weight = 1.0f;
+    std::vector<Ref<GameObject>> sourceObjects;
 };
 
 }  // namespace platform
