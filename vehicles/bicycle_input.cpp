@@ -28,6 +28,7 @@ float Ramp(float axis, float command, float sensitivity, float gravity, float dt
 
 // A recorded input: the command cut to a whole -1, 0 or 1.
 int Whole(float command) {
+    if (std::isnan(command)) return 0;  // a cast of NaN to int is undefined
     return static_cast<int>(mathf::Clamp(std::trunc(command), -1.0f, 1.0f));
 }
 

@@ -93,7 +93,7 @@ protected:
     InputManager* router = nullptr;
 };
 
-TEST_F(BicycleHop, ACharge_ThenARelease_PushesItUpOnceAndTheHopEndsHalfASecondLater) {
+TEST_F(BicycleHop, AChargeThenAReleasePushesItUpOnceAndTheHopEndsHalfASecondLater) {
     router->OnBhop();
     world.Frames(60, kFrame);
     EXPECT_TRUE(bike->isBunnyHopping());
