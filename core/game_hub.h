@@ -9,7 +9,7 @@ class MinimapRoute;  // platform/minimap.h
 
 namespace courier {
 
-class OrderData;  // progression/order_data.h
+struct OrderData;  // progression/order_data.h
 
 /// The first-run hints the delivery bag switches.
 enum class BagHint { VehicleBagArrow, PutItemInBag, DropItemInBag };

@@ -152,7 +152,7 @@ public:
     void HideOutOffFuelDial();
     void ShowLowFuelPanel();
     void ShowLowStaminaPanel();
-    void HideLowFuelPanel();
+    void HideLowFuelPanel() override;
     void HideLowStaminaPanel();
     void ShowTimePanel() override;
     void HideTimeup();

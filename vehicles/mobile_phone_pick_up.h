@@ -11,7 +11,7 @@ class TwoBoneIKConstraint;  // platform/animator.h
 namespace courier {
 
 class LeftHandIK;
-class OrderData;
+struct OrderData;
 
 /// The rider's phone on one vehicle. The scene has one phone model; the vehicle that becomes active moves
 /// it onto its own handlebar mount 1 s later. Toggling raises the phone into the rider's left hand (hand

@@ -12,7 +12,7 @@ class Renderer;  // platform/render.h
 
 namespace courier {
 
-class OrderData;  // progression/order_data.h
+struct OrderData;  // progression/order_data.h
 
 /// The one delivery bag, mounted on whichever vehicle is selected. It shows the container for the order
 /// (a closed box or an open carrier), lays the bulky items out for the vehicle kind, opens and closes

@@ -114,7 +114,7 @@ void Fill(State& s, SdkServices services);
 struct State {
     explicit State(Engine& engine) {
         Fill(*this, {});
-        engine.AddStageHook(FrameStage::AfterRoutines, nullptr, [this] { SdkRegistry::Pump(); });
+        engine.AddStageHook(FrameStage::AfterRoutines, nullptr, [] { SdkRegistry::Pump(); });
     }
     std::unique_ptr<AnalyticsSink> analytics;
     std::unique_ptr<AdNetwork> primaryAds;

@@ -255,6 +255,25 @@ TEST_F(GuidanceTest, ATutorialLineWhoseCustomerWentWithItsLevelFollowsTheNextCus
     EXPECT_FLOAT_EQ(shape->points[1].x, -30);
 }
 
+TEST_F(GuidanceTest, ATutorialLineSwitchedOnBeforeTheHubWokeFindsThePlayerAfterwards) {
+    GameObject* customer = w->e().CreateObject("Customer");
+    customer->transform().SetPosition({20, 0, 10});
+    hub->customer = customer;
+    GameHub::instance = nullptr;  // the scene's line is switched on while the hub is still being built
+    GameObject* o = w->e().CreateObject("TutorialLine");
+    o->SetActive(false);
+    auto* tutorial = o->AddComponent<DrawLineTutorial>();
+    tutorial->tutorial_line = true;
+    tutorial->target = customer;
+    o->SetActive(true);
+    GameHub::instance = hub;
+    GlobalConstant::isPlayerOnVehicle = true;
+    w->Step();
+    auto* shape = o->GetComponent<platform::Shape>();
+    EXPECT_TRUE(shape->enabled);
+    EXPECT_FLOAT_EQ(shape->points[0].x, -20);
+}
+
 TEST_F(GuidanceTest, AGuideLineThatIsNoTutorialLineShowsAgainOnceThePlayerIsFartherThanItsDistance) {
     GameObject* customer = w->e().CreateObject("Customer");
     customer->transform().SetPosition({20, 0, 10});
