@@ -13,12 +13,12 @@
 namespace testing_support {
 
 /// The shipped gameplay scene, built from data/ with the shipped SDK settings (so the stand-in networks
-/// load ads for the game's ad units), on a returning player's save.
+/// load ads for the game's ad units), on a returning player's save (or a first run's, `tutorial` 0).
 class ShippedGameplayScene : public ::testing::Test {
 protected:
-    ShippedGameplayScene()
-        : w([](platform::MemoryPrefsBackend& save) {
-              save.committed["tutorial"] = platform::PrefValue::Int(1);
+    explicit ShippedGameplayScene(int tutorial = 1)
+        : w([tutorial](platform::MemoryPrefsBackend& save) {
+              save.committed["tutorial"] = platform::PrefValue::Int(tutorial);
           }) {}
 
     void SetUp() override {
