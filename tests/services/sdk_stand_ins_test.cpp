@@ -272,7 +272,7 @@ TEST_F(EventsFileTest, InvalidUtf8StillGivesAValidLine) {
     sink.Record({"design", std::string("bag_buy_\xff\xfe"), {}, 0, 0});
     auto lines = Lines();
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NO_THROW(static_cast<void>(nlohmann::json::parse(lines[0])));
+    EXPECT_TRUE(nlohmann::json::accept(lines[0]));
 }
 
 TEST_F(EventsFileTest, UnwritableFileIsLoggedOnceAndNeverThrows) {
