@@ -15,11 +15,13 @@
 #include "progression/customer.h"
 #include "progression/game_manager.h"
 #include "core/global_constant.h"
+#include "core/prefs_manager.h"
 #include "progression/level.h"
 #include "progression/level_sequence_manager.h"
 #include "progression/order_delivered_panel.h"
 #include "progression/order_manager.h"
 #include "progression/task_controller.h"
+#include "vehicles/vehicle_manager.h"
 
 namespace courier {
 
@@ -109,13 +111,8 @@ void AutoPlayer::StopWalking() {
     if (UiManager::instance && UiManager::instance->joystick) UiManager::instance->joystick->Recenter();
 }
 
-void AutoPlayer::WalkTowards(const Vec3& target, float stopDistance, const char* what) {
-    UiManager* ui = UiManager::instance.get();
-    GameManager* hub = GameManager::instance.get();
-    if (!ui || !ui->joystick || !hub || !hub->_Player) return;
-    Vec3 from = hub->_Player->transform().position();
-    Vec3 d{target.x - from.x, 0, target.z - from.z};
-    const float distance = d.Magnitude();
+float AutoPlayer::Track(const Vec3& target, const Vec3& from, const char* what) {
+    const float distance = Vec3{target.x - from.x, 0, target.z - from.z}.Magnitude();
     if (nearest_ < 0 || Vec3::Distance(target, walkTarget_) > 0.5f || walkingTo_ != what) {
         walkTarget_ = target;
         walkingTo_ = what;
@@ -125,6 +122,15 @@ void AutoPlayer::WalkTowards(const Vec3& target, float stopDistance, const char*
         nearest_ = distance;
         Stepped();
     }
+    return distance;
+}
+
+void AutoPlayer::WalkTowards(const Vec3& target, float stopDistance, const char* what) {
+    UiManager* ui = UiManager::instance.get();
+    GameManager* hub = GameManager::instance.get();
+    if (!ui || !ui->joystick || !hub || !hub->_Player) return;
+    Vec3 from = hub->_Player->transform().position();
+    const float distance = Track(target, from, what);
     if (distance <= stopDistance) {
         StopWalking();
         return;
@@ -267,26 +273,77 @@ void AutoPlayer::Update() {
         return;
     }
     Level* level = levels->currentLevel.get();
+    NoteRiding();
+    if (RefillIfAsked()) return;
+    const bool riding = GlobalConstant::isPlayerOnVehicle;
 
     // Hands on screen mean the player stands where they matter; the hand-overs take about 1.5 s.
-    if (Shown(ui->DropOffHandforCustomer) &&
-        PressAndWait(ui->DropOffHandforCustomer.get(), 2.0f, "handed the parcel to the customer"))
-        return;
-    if (levels->isPickPhase && Shown(ui->PickUpHand) &&
-        PressAndWait(ui->PickUpHand.get(), 2.0f, "pressed pick-up at the delivery boy"))
-        return;
+    if (!riding) {
+        if (Shown(ui->DropOffHandforCustomer) &&
+            PressAndWait(ui->DropOffHandforCustomer.get(), 2.0f, "handed the parcel to the customer"))
+            return;
+        if (levels->isPickPhase && Shown(ui->PickUpHand) &&
+            PressAndWait(ui->PickUpHand.get(), 2.0f, "pressed pick-up at the delivery boy"))
+            return;
+        if (!levels->isPickPhase && GlobalConstant::isAnythingInBag && !GlobalConstant::isItemInHand &&
+            Shown(ui->PickUpHand) && PressAndWait(ui->PickUpHand.get(), 2.0f, "took the parcel out of the bag"))
+            return;
+        if (GlobalConstant::isItemInHand && Shown(ui->DropOffHand) &&
+            PressAndWait(ui->DropOffHand.get(), 2.0f, "put the parcel in the bag"))
+            return;
+    }
 
-    if (levels->isPickPhase) {
-        if (TaskController::instance && TaskController::instance->currentTarget)
-            WalkTowards(TaskController::instance->currentTarget->transform().position(), 0.6f,
-                        "the pick point");
+    Vec3 goal;
+    const char* what = nullptr;
+    if (levels->isPickPhase && TaskController::instance && TaskController::instance->currentTarget) {
+        goal = TaskController::instance->currentTarget->transform().position();
+        what = "the pick point";
+    } else if (!levels->isPickPhase && level->customer) {
+        goal = level->customer->transform().position();
+        what = "the customer";
+    }
+    if (!what) {
+        StopWalking();
+        ReleaseDrive();
         return;
     }
-    if (GlobalConstant::isItemInHand && level->customer) {
-        WalkTowards(level->customer->transform().position(), 0.8f, "the customer");
+    // A vehicle is left at the place's parking point, where the bag can be opened.
+    const Vec3 park = ParkingNear(goal);
+    if (riding) {
+        RideTowards(park, what);
         return;
     }
-    StopWalking();
+    ReleaseDrive();
+    GameObject* vehicle = VehicleManager::instance ? VehicleManager::instance->currentVehicle.get() : nullptr;
+    GameManager* hub = GameManager::instance.get();
+    // The first run's tutorial walks the player through its own steps; autoplay walks it on foot.
+    if (!vehicle || !hub || !hub->_Player || PrefsManager::tutorialStatus() != 1) {
+        WalkTowards(goal, levels->isPickPhase ? 0.6f : 0.8f, what);
+        return;
+    }
+    auto planar = [](const Vec3& a, const Vec3& b) { return Vec3{a.x - b.x, 0, a.z - b.z}.Magnitude(); };
+    const float playerToGoal = planar(hub->_Player->transform().position(), goal);
+    const bool parkedThere = planar(vehicle->transform().position(), park) <= kParkedWithin;
+    if (GlobalConstant::isItemInHand) {
+        // A parcel carried a short walk goes by hand; farther it rides in the bag.
+        if (!levels->isPickPhase && playerToGoal <= kRideFrom) {
+            WalkTowards(goal, 0.8f, what);
+        } else {
+            GoToBag();
+        }
+        return;
+    }
+    if (!levels->isPickPhase && GlobalConstant::isAnythingInBag) {
+        if (parkedThere)
+            GoToBag();
+        else
+            GetOn();
+        return;
+    }
+    if (playerToGoal > kRideFrom && !parkedThere)
+        GetOn();
+    else
+        WalkTowards(goal, 0.6f, what);
 }
 
 }  // namespace courier

@@ -15,7 +15,10 @@ class OrderDeliveredPanel;
 /// bar, the intro video, the menu, the phone card, the hands, the panels, the route target) and acts only
 /// through the buttons and the joystick a touch would use. It accepts the privacy policy, waits through
 /// the loading bar and the intro, presses play in the menu, and then accepts every offer, walks to the
-/// pick point, presses pick-up, walks to the customer, delivers and takes the result. Its object is kept
+/// pick point, presses pick-up, walks to the customer, delivers and takes the result. A place farther than
+/// a short walk it rides to: it walks to the vehicle, gets in through the get-in button, steers with the
+/// riding controls' stick, brakes and gets out at the place; the parcel rides in the bag (stowed at the
+/// pick point, taken out at the customer). An empty tank or stamina it refills through the dialog. Its object is kept
 /// across scene loads. When it cannot get on (an order runs out of time on its
 /// way, or it stands still too long) it says why and calls `onGiveUp` instead of playing on forever.
 class AutoPlayer : public platform::Behaviour {
@@ -49,6 +52,11 @@ private:
     /// True once `screen` has been on screen for a moment, as a player takes in a panel before tapping it.
     bool Looked(platform::GameObject* screen);
     static constexpr float kLookSeconds = 1.0f;
+    /// Farther than this (metres) from where it goes, the player rides; a vehicle this near is parked there.
+    static constexpr float kRideFrom = 10.0f;
+    static constexpr float kParkAt = 1.0f;
+    /// A vehicle this near a parking point stands in it.
+    static constexpr float kParkedWithin = 2.0f;
     void WalkTowards(const platform::Vec3& target, float stopDistance, const char* what);
     /// Something moved on: the stall clock starts again.
     void Stepped();
@@ -56,6 +64,30 @@ private:
     /// "the pick point at (8, 0, 10), 3 m away": where it last walked to, for the give-up line.
     std::string WalkingTo() const;
     void StopWalking();
+    /// Counts a metre nearer `target` (or a new target) as a step forward; returns the planar distance.
+    float Track(const platform::Vec3& target, const platform::Vec3& from, const char* what);
+
+    // ---- riding ----
+    /// Walks to the current vehicle's handle trigger and presses get-in once it shows.
+    void GetOn();
+    /// Walks to the vehicle's bag; standing at it with no hand shown (it was reached before the parcel
+    /// came into hand), steps back to the vehicle's side and comes again, as a player would.
+    void GoToBag();
+    float atBagSince_ = -1;
+    bool leavingBag_ = false;
+    /// The parking point of the place at `goal` (the nearest in the live level), or `goal` without one.
+    platform::Vec3 ParkingNear(const platform::Vec3& goal) const;
+    /// Steers the ridden vehicle toward `target`; near it, brakes to rest and presses get-out.
+    void RideTowards(const platform::Vec3& target, const char* what);
+    /// Lets go of the riding controls (stick centred, brake and pedals released).
+    void ReleaseDrive();
+    /// Taps the refill dialog's buttons while one is open; true while it deals with one.
+    bool RefillIfAsked();
+    /// Notes getting on and off, and the stamina or fuel bar at each tenth.
+    void NoteRiding();
+    bool wasRiding_ = false;
+    int meterTenth_ = -1;
+    bool meterIsFuel_ = false;
     void Note(const std::string& line);
     /// Presses a hand or button and then waits `seconds` before doing anything else.
     bool PressAndWait(platform::GameObject* object, float seconds, const std::string& what);
