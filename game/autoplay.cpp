@@ -10,6 +10,7 @@
 #include "interface/splash.h"
 #include "interface/ui_manager.h"
 #include "platform/engine.h"
+#include "platform/physics.h"
 #include "platform/ui.h"
 #include "platform/walker.h"
 #include "progression/customer.h"
@@ -340,7 +341,8 @@ void AutoPlayer::Update() {
             GetOn();
         return;
     }
-    if (playerToGoal > kRideFrom && !parkedThere)
+    // Only a place with ground under it is ridden to: off the city's edge a vehicle would fall.
+    if (playerToGoal > kRideFrom && !parkedThere && platform::Physics::Raycast(goal + Vec3{0, 50, 0}, Vec3{0, -1, 0}, 100.0f))
         GetOn();
     else
         WalkTowards(goal, 0.6f, what);
