@@ -190,7 +190,11 @@ int RunGame(const Options& options, std::ostream& out) {
         auto* player = playerObject->AddComponent<AutoPlayer>();
         player->deliveriesWanted = options.deliveries;
         player->onDone = [&done] { done = true; };
-        player->onGiveUp = [&done, &gaveUp](const std::string&) { done = gaveUp = true; };
+        player->onGiveUp = [&done, &gaveUp](const std::string& why) {
+            // Also on the error stream: a harness that drops the transcript still learns why the run ended.
+            platform::Log::Warning("autoplay gave up: " + why);
+            done = gaveUp = true;
+        };
         player->note = [&transcript, &engine](const std::string& line) { transcript.Note(engine, line); };
     }
 

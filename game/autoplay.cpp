@@ -66,13 +66,26 @@ void AutoPlayer::FollowOrders() {
     if (OrderManager::instance && !OrderManager::instance->OnOrderCompleted.Has(this)) {
         OrderManager::instance->OnOrderCompleted.Add(this, [this](OrderData*) {
             ++deliveries_;
+            failedInARow_ = 0;
             Stepped();
             Note("delivered order " + std::to_string(deliveries_));
         });
-        // Autoplay plays the same way every time: an order it let run out once it will let run out again.
+        // A ride goes a little differently each time (the bicycle's physics), so an order that ran out
+        // once is tried again when it comes back; one that runs out again and again will not be made.
         OrderManager::instance->OnOrderFailed.Add(this, [this](OrderData*) {
-            GiveUp("the order ran out of time" +
-                   (walkingTo_.empty() ? std::string() : " on the way to " + WalkingTo()));
+            const std::string why = "the order ran out of time" +
+                                    (walkingTo_.empty() ? std::string() : " on the way to " + WalkingTo());
+            // On foot it plays the same way every time: an order it let run out once it will again.
+            if (!rode_) {
+                GiveUp(why);
+                return;
+            }
+            if (++failedInARow_ >= kFailuresToGiveUp) {
+                GiveUp(why + ", " + std::to_string(failedInARow_) + " orders in a row");
+                return;
+            }
+            Stepped();
+            Note(why + "; tries the next one");
         });
     }
 }
@@ -296,7 +309,12 @@ void AutoPlayer::Update() {
 
     Vec3 goal;
     const char* what = nullptr;
-    if (levels->isPickPhase && TaskController::instance && TaskController::instance->currentTarget) {
+    // The pick point is the level's own: on a level with a detour the route's target moves on to the
+    // customer once the detour point is passed, which may be the pick point's own parking.
+    if (GameObject* pick = levels->isPickPhase ? level->GetCurrentPickPoint() : nullptr) {
+        goal = pick->transform().position();
+        what = "the pick point";
+    } else if (levels->isPickPhase && TaskController::instance && TaskController::instance->currentTarget) {
         goal = TaskController::instance->currentTarget->transform().position();
         what = "the pick point";
     } else if (!levels->isPickPhase && level->customer) {

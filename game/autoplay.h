@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/object.h"
 #include "platform/ref.h"
@@ -19,8 +20,8 @@ class OrderDeliveredPanel;
 /// a short walk it rides to: it walks to the vehicle, gets in through the get-in button, steers with the
 /// riding controls' stick, brakes and gets out at the place; the parcel rides in the bag (stowed at the
 /// pick point, taken out at the customer). An empty tank or stamina it refills through the dialog. Its object is kept
-/// across scene loads. When it cannot get on (an order runs out of time on its
-/// way, or it stands still too long) it says why and calls `onGiveUp` instead of playing on forever.
+/// across scene loads. When it cannot get on (an order runs out of time in a run that only walks,
+/// three in a row once it rides, or it stands still too long) it says why and calls `onGiveUp` instead of playing on forever.
 class AutoPlayer : public platform::Behaviour {
 public:
     /// Deliveries after which `onDone` is called once the last result has been paid; negative: never.
@@ -79,10 +80,27 @@ private:
     platform::Vec3 ParkingNear(const platform::Vec3& goal) const;
     /// Steers the ridden vehicle toward `target`; near it, brakes to rest and presses get-out.
     void RideTowards(const platform::Vec3& target, const char* what);
+    /// The next corner of the way from `from` to `target` over the city's walkable ground and roads
+    /// (around the buildings), planned again each second or when the target moves; `target` itself
+    /// without a way.
+    platform::Vec3 NextCorner(const platform::Vec3& from, const platform::Vec3& target);
+    std::vector<platform::Vec3> route_;
+    platform::Vec3 routeTo_;
+    float routedAt_ = -1;
+    /// Pushing against something, it backs off for a moment with the stick turned the other way.
+    float stuckSince_ = -1;
+    float backingUntil_ = -1;
+    float backingSteer_ = 0;
     /// Lets go of the riding controls (stick centred, brake and pedals released).
     void ReleaseDrive();
     /// Taps the refill dialog's buttons while one is open; true while it deals with one.
     bool RefillIfAsked();
+    float videoAskedAt_ = -1;
+    bool restartRide_ = false;
+    /// Orders run out one after another without a delivery between; at `kFailuresToGiveUp` it gives up.
+    int failedInARow_ = 0;
+    bool rode_ = false;  // the player has got on a vehicle in this run
+    static constexpr int kFailuresToGiveUp = 3;
     /// Notes getting on and off, and the stamina or fuel bar at each tenth.
     void NoteRiding();
     bool wasRiding_ = false;
