@@ -98,7 +98,7 @@ TEST_F(BicycleSound, TheCrashSoundsOnlyAtFullSoundAndNeverForTheCourier) {
         std::size_t before = bike->cycleSounds.lowCrash->plays.size();
         Bar(z, c.tag);
         bike->SetAcceleration(1);
-        Ride(3, [&] {});
+        Ride(3);
         for (int i = 0; i < 400 && root->transform().position().z < z - 1.5f; ++i) Ride(0.02f);
         Ride(1);
         EXPECT_EQ(bike->cycleSounds.lowCrash->plays.size() > before, c.crash);
