@@ -80,6 +80,10 @@ void AutoPlayer::FollowOrders() {
                 GiveUp(why);
                 return;
             }
+            // One order that runs out can be reported again as it comes back: counted once.
+            const float now = platform::Time::unscaledTime();
+            if (lastFailureAt_ >= 0 && now - lastFailureAt_ < kSameFailureSeconds) return;
+            lastFailureAt_ = now;
             if (++failedInARow_ >= kFailuresToGiveUp) {
                 GiveUp(why + ", " + std::to_string(failedInARow_) + " orders in a row");
                 return;

@@ -101,6 +101,8 @@ private:
     int failedInARow_ = 0;
     bool rode_ = false;  // the player has got on a vehicle in this run
     static constexpr int kFailuresToGiveUp = 3;
+    float lastFailureAt_ = -1;
+    static constexpr float kSameFailureSeconds = 5.0f;
     /// Notes getting on and off, and the stamina or fuel bar at each tenth.
     void NoteRiding();
     bool wasRiding_ = false;
