@@ -165,12 +165,10 @@ int RunGame(const Options& options, std::ostream& out) {
     // The monkey's run would print screens by the hundred thousand; it prints what broke instead.
     std::ostream nowhere(nullptr);
     Transcript transcript(options.monkeyPresses > 0 ? nowhere : out);
-    if ((options.autoplay || options.monkeyPresses > 0) && PrefsManager::tutorialStatus() == 0) {
-        // The first run's offers wait for the phone to be raised on a vehicle, which autoplay cannot ride
-        // yet: it plays as a returning player and says so.
-        transcript.Note(
-            engine, std::string(options.autoplay ? "autoplay" : "monkey") +
-                        ": this save is on its first run; playing as a returning player (\"tutorial\" 1)");
+    if (options.monkeyPresses > 0 && PrefsManager::tutorialStatus() == 0) {
+        // Random touches would rarely raise the phone on a vehicle, which the first run's offers wait for:
+        // the monkey plays as a returning player and says so.
+        transcript.Note(engine, "monkey: this save is on its first run; playing as a returning player (\"tutorial\" 1)");
         PrefsManager::tutorialStatus(1);
     }
     // The game starts where a player meets it, at the start-up scene; the monkey's touches are for play,

@@ -22,6 +22,7 @@
 #include "progression/order_delivered_panel.h"
 #include "progression/order_manager.h"
 #include "progression/task_controller.h"
+#include "progression/tutorial_manager.h"
 #include "vehicles/vehicle_manager.h"
 
 namespace courier {
@@ -211,6 +212,35 @@ void AutoPlayer::BeforePlay() {
     }
 }
 
+bool AutoPlayer::PlayFirstRunSteps(UiManager& ui) {
+    // Only until the first offer shows: from then on the first run plays as any other.
+    if (PrefsManager::tutorialStatus() != 0 || GlobalConstant::orderAccpted || GlobalConstant::togglePhone ||
+        Shown(ui._OrderDetailCanvas))
+        return false;
+    NoteRiding();
+    TutorialManager* tutorial = TutorialManager::instance.get();
+    const bool askedToPush = tutorial && !tutorial->tutorialPanels.empty() && Shown(tutorial->tutorialPanels.front());
+    if (askedToPush && ui.joystick) {
+        // Straight ahead for a moment, as the first panel asks; the panel moves on a second later.
+        const float now = platform::Time::unscaledTime();
+        if (pushingSince_ < 0) {
+            pushingSince_ = now;
+            Stepped();
+            Note("pushed the joystick forward");
+        }
+        ui.joystick->SetInput(0.0f, now - pushingSince_ < 0.5f ? 1.0f : 0.0f);
+        return true;
+    }
+    pushingSince_ = -1;
+    if (!GlobalConstant::isPlayerOnVehicle) {
+        GetOn();
+        return true;
+    }
+    if (ui.mobileButton && ui.mobileButton->enabled)
+        PressAndWait(ui.mobileButton->gameObject(), 1.0f, "raised the phone");
+    return true;
+}
+
 bool AutoPlayer::Looked(GameObject* screen) {
     const float now = platform::Time::unscaledTime();
     if (lookingAt_.get() != screen) {
@@ -285,6 +315,8 @@ void AutoPlayer::Update() {
         }
     }
 
+    if (PlayFirstRunSteps(*ui)) return;
+
     LevelSequenceManager* levels = LevelSequenceManager::instance.get();
     if (!levels || !levels->currentLevel || levels->waitingForOrderAccept) {
         StopWalking();
@@ -332,6 +364,10 @@ void AutoPlayer::Update() {
     }
     // A vehicle is left at the place's parking point, where the bag can be opened.
     const Vec3 park = ParkingNear(goal);
+    // On the first run a parking point holds the vehicle and offers the tutorial's own get-out button.
+    if (riding && Shown(ui->EnterExitBtnCycle) &&
+        PressAndWait(ui->EnterExitBtnCycle.get(), 1.5f, std::string("pressed get-out at ") + what))
+        return;
     if (riding) {
         RideTowards(park, what);
         return;
@@ -339,14 +375,17 @@ void AutoPlayer::Update() {
     ReleaseDrive();
     GameObject* vehicle = VehicleManager::instance ? VehicleManager::instance->currentVehicle.get() : nullptr;
     GameManager* hub = GameManager::instance.get();
-    // The first run's tutorial walks the player through its own steps; autoplay walks it on foot.
-    if (!vehicle || !hub || !hub->_Player || PrefsManager::tutorialStatus() != 1) {
+    if (!vehicle || !hub || !hub->_Player) {
         WalkTowards(goal, levels->isPickPhase ? 0.6f : 0.8f, what);
         return;
     }
     auto planar = [](const Vec3& a, const Vec3& b) { return Vec3{a.x - b.x, 0, a.z - b.z}.Magnitude(); };
     const float playerToGoal = planar(hub->_Player->transform().position(), goal);
-    const bool parkedThere = planar(vehicle->transform().position(), park) <= kParkedWithin;
+    // On the first run a parking point holds the vehicle where it rolled in, at the edge of the spot.
+    auto* body = vehicle->GetComponent<platform::Rigidbody>();
+    const bool heldByTheSpot = PrefsManager::tutorialStatus() == 0 && body && body->isKinematic() &&
+                               planar(vehicle->transform().position(), park) <= 2.0f * kParkedWithin;
+    const bool parkedThere = planar(vehicle->transform().position(), park) <= kParkedWithin || heldByTheSpot;
     if (GlobalConstant::isItemInHand) {
         // A parcel carried a short walk goes by hand; farther it rides in the bag.
         if (!levels->isPickPhase && playerToGoal <= kRideFrom) {

@@ -10,6 +10,7 @@
 namespace courier {
 
 class MainMenuScript;
+class UiManager;
 class OrderDeliveredPanel;
 
 /// Plays by itself, as a player would: it reads only what the screen shows (the consent panel, the loading
@@ -67,6 +68,12 @@ private:
     void StopWalking();
     /// Counts a metre nearer `target` (or a new target) as a step forward; returns the planar distance.
     float Track(const platform::Vec3& target, const platform::Vec3& from, const char* what);
+
+    // ---- the first run ----
+    /// Before the first offer of a first run: pushes the joystick forward while the first panel asks for
+    /// it, gets on the vehicle and raises the phone, which brings the offer. True while it deals with them.
+    bool PlayFirstRunSteps(UiManager& ui);
+    float pushingSince_ = -1;
 
     // ---- riding ----
     /// Walks to the current vehicle's handle trigger and presses get-in once it shows.

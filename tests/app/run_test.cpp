@@ -70,7 +70,10 @@ TEST_F(RunTest, AutoplayGoesThroughConsentAndTheMenuAndTheNextRunStartsFromTheSa
     options.deliveries = 1;
     ASSERT_EQ(RunGame(options, out), 0);
     const std::string first = out.str();
-    EXPECT_NE(first.find("first run"), std::string::npos);  // it says it marked the first run as over
+    // A fresh save is a first run: it is played through the tutorial's steps, not skipped.
+    EXPECT_EQ(first.find("returning player"), std::string::npos);
+    EXPECT_NE(first.find("HUD/TutorialStep1: Push the joystick forward"), std::string::npos);
+    EXPECT_LT(first.find("raised the phone"), first.find("accepted the offer"));
     const auto at = [&first](const char* what) { return first.find(what); };
     ASSERT_NE(at("PrivacyPolicyPanel/Message"), std::string::npos);
     ASSERT_NE(at("accepted the privacy policy"), std::string::npos);
@@ -84,6 +87,7 @@ TEST_F(RunTest, AutoplayGoesThroughConsentAndTheMenuAndTheNextRunStartsFromTheSa
     EXPECT_LT(at("pressed play in the menu"), at("DAY 1"));
     auto save = Save();
     EXPECT_EQ(save["policy"], platform::PrefValue::Int(1));
+    EXPECT_EQ(save["tutorial"], platform::PrefValue::Int(1));
     EXPECT_EQ(save["taskStatus"], platform::PrefValue::Int(2));
     EXPECT_EQ(save["LEVEL"], platform::PrefValue::Int(1));
     const int money = save["PlayerMoney"].i;
@@ -206,6 +210,10 @@ TEST_F(RunTest, AutoplayThatCannotReachItsGoalSaysSoAndStopsWithinBoundedGameTim
         options.assetsDir = dir / "assets";
         options.autoplay = true;
         options.deliveries = 1;
+        // A returning player's save: the first run's steps before the first offer are not what is tested.
+        fs::create_directories(options.dataDir);
+        ASSERT_TRUE(platform::SqlitePrefsBackend::Open(options.dataDir / "prefs.sqlite3")
+                        ->Commit({{"tutorial", platform::PrefValue::Int(1)}, {"policy", platform::PrefValue::Int(1)}}));
         std::ostringstream transcript;
         EXPECT_EQ(RunGame(options, transcript), kAutoplayGaveUp) << c.name;
         const std::string text = transcript.str();
