@@ -165,11 +165,10 @@ void BuildControls(HudBuild& h, const PlayerPart& player, const VehiclePart& veh
     ui->EnterExitBtn = b.Obj("EnterExitButton", h.root, false);
     GameControl* control = vehicles.control;
     b.ButtonOn(ui->EnterExitBtn.get(), [control] { control->GetInVehicle(); });
-    // The first run's own get-out (at a parking point, where the vehicle is held) and get-in buttons.
+    // The first run's own get-out button, at a parking point where the vehicle is held.
     ui->EnterExitBtnCycle = b.Obj("EnterExitButtonCycle", h.root, false);
     b.ButtonOn(ui->EnterExitBtnCycle.get(), [control] { control->GetOutVehicle(); });
     ui->enterBikeTutorialButton = b.Obj("EnterBikeTutorialButton", h.root, false);
-    b.ButtonOn(ui->enterBikeTutorialButton.get(), [control] { control->GetInVehicle(); });
     ui->storeBtn = b.Obj("StoreButton", h.root, false);
     b.ButtonOn(ui->storeBtn.get(), [ui] { ui->OpenStore(); });
     ui->enter_bike = b.Obj("EnterImage", ui->EnterExitBtn.get())->AddComponent<platform::Image>();
