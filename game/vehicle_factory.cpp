@@ -1,5 +1,7 @@
 #include "game/vehicle_factory.h"
 
+#include <memory>
+
 #include "core/global_constant.h"
 #include "core/hud.h"
 #include "core/sound_board.h"
@@ -102,6 +104,9 @@ GameObject* BuildVehicle(platform::Engine& engine, const StoreItemData& record, 
         auto* body = v->AddComponent<platform::BoxCollider>();
         body->size = kind.bodySize;
         body->center = kind.bodyCenter;
+        // The drive sets the speed and nothing else may take it but a blow: rubbing along the ground
+        // would take back each step what the throttle built, and the vehicle would never leave its spot.
+        body->material = std::make_shared<platform::PhysicMaterial>(platform::PhysicMaterial{0, 0});
     }
     auto* rb = v->GetComponent<platform::Rigidbody>();
 

@@ -127,6 +127,32 @@ TEST_F(GameplayNearTheLastTemplateTest, TheDayEndsWithTheThirdDeliveryAcrossTheW
     EXPECT_EQ(w.SavedInt("Day"), 2);
 }
 
+/// The same, with a motorbike bought, equipped and selected.
+class GameplayOnAMotorbikeTest : public GameplayTest {
+protected:
+    void SetUp() override {
+        platform::PlayerPrefs::SetInt("SelectedVehicle", 3);
+        platform::PlayerPrefs::SetString("EquippedVehicle", "Scooter");
+        platform::PlayerPrefs::SetInt("Item_Scooter_State", 2);
+        GameplayTest::SetUp();
+    }
+};
+
+TEST_F(GameplayOnAMotorbikeTest, AutoplayRidesTheMotorbikeToADeliveryAndBurnsTheSharedTank) {
+    auto* player = w.e().CreateObject("AutoPlayer")->AddComponent<AutoPlayer>();
+    player->deliveriesWanted = 1;
+    bool done = false;
+    player->onDone = [&done] { done = true; };
+    std::vector<std::string> notes;
+    player->note = [&notes](const std::string& line) { notes.push_back(line); };
+    for (int i = 0; i < 60 * 300 && !done; ++i) w.Step();
+    ASSERT_TRUE(done) << "deliveries: " << player->deliveries() << (notes.empty() ? "" : "; last: " + notes.back());
+    EXPECT_TRUE(Has(notes, "autoplay: gets on the Scooter"));
+    w.Step();
+    // Idling alone for the whole run burns far less: the tank went down by riding.
+    EXPECT_LT(w.SavedFloat("SharedFuel_CurrentFuel", 500), 480.0f);
+}
+
 TEST_F(GameplayTest, AutoplayHeldInPlaceGivesUpOnceItGetsNoNearerForItsStallTime) {
     auto* player = w.e().CreateObject("AutoPlayer")->AddComponent<AutoPlayer>();
     player->stallSeconds = 10.0f;
