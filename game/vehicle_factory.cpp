@@ -13,6 +13,7 @@
 #include "platform/ride_controllers.h"
 #include "vehicles/bicycle_controller.h"
 #include "vehicles/bike_components.h"
+#include "vehicles/cylist_body_view.h"
 #include "vehicles/input_manager.h"
 #include "vehicles/left_hand_ik.h"
 #include "vehicles/mobile_phone_pick_up.h"
@@ -174,6 +175,20 @@ GameObject* BuildVehicle(platform::Engine& engine, const StoreItemData& record, 
     parts->sitPoint = local("SitPoint", kind.sitPoint);
     parts->driver = local("Rider", kind.sitPoint, false);
     RigRiderPhone(b, *riderPhone, *v, *parts->driver, kind, type == VehicleType::Car);
+    if (type == VehicleType::Cycle) {
+        // The phone's fixed view sits at the rider's head: the cap goes and the body turns see-through.
+        GameObject* rider = parts->driver.get();
+        auto* bodyView = rider->AddComponent<CylistBodyView>();
+        bodyView->cap = b.Obj("Cap", rider);
+        bodyView->cap->transform().localPosition = {0, 1.7f, 0};
+        auto* body = rider->GetComponent<platform::Renderer>();
+        bodyView->body = body ? body : rider->AddComponent<platform::Renderer>();
+        bodyView->origionalMat = std::make_shared<platform::Material>();
+        bodyView->origionalMat->name = "RiderBody";
+        bodyView->transparentMat = std::make_shared<platform::Material>();
+        bodyView->transparentMat->name = "RiderBodyTransparent";
+        bodyView->transparentMat->SetFloat("_Blend", 1);
+    }
     parts->ArrowData = local("Arrow", {0, 2.5f, 0}, false);
     parts->StartVehicleSound = v->AddComponent<platform::AudioSource>();
     parts->StartVehicleSound->clip = type == VehicleType::Cycle ? "bell" : "engine_start";
