@@ -5,7 +5,9 @@
 #include "progression/bag_manager.h"
 #include "platform/physics.h"
 #include "platform/ride_controllers.h"
+#include "platform/animator.h"
 #include "vehicles/camera_manager.h"
+#include "vehicles/fps_hands.h"
 #include "vehicles/drive_vehicle.h"
 #include "vehicles/input_manager.h"
 #include "vehicles/game_control.h"
@@ -68,6 +70,11 @@ VehiclePart BuildVehicles(SceneBuilder& b, const GameData& data, const PlayerPar
 
     // The chase camera drives the main camera while riding; on foot the walker's camera does.
     auto* vehicleCamera = player.camera->gameObject()->AddComponent<VehicleCameraController>();
+    // The first-person hands ride under the main camera; the walker's camera shows them while a parcel
+    // is carried in first person.
+    GameObject* hands = b.Obj("FpsHands", player.camera->gameObject(), false);
+    hands->AddComponent<FpsHands>()->animator = hands->AddComponent<platform::Animator>();
+    skin->FpsHandCylist = hands;
     vehicleCamera->SetEnabled(false);
     part.cameras = b.Obj("CameraManager", managers)->AddComponent<CameraManager>();
     part.cameras->cam = player.camera;
