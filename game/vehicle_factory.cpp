@@ -4,6 +4,7 @@
 
 #include "core/global_constant.h"
 #include "core/hud.h"
+#include "core/prefs_manager.h"
 #include "core/sound_board.h"
 #include "game/bicycle_rig.h"
 #include "game/scene_builder.h"
@@ -141,6 +142,9 @@ GameObject* BuildVehicle(platform::Engine& engine, const StoreItemData& record, 
             bike->body = rb;
             bike->playerDriving = ridden;
             bike->engineAudible = audible;
+            bike->crashSound = v->AddComponent<platform::AudioSource>();
+            bike->crashSound->clip = "crash";
+            bike->effectsFull = [] { return PrefsManager::GetSoundVolume() == 1.0f; };
             v->AddComponent<MotorcycleInputHandler>();
             break;
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/ui.h"
@@ -81,6 +82,15 @@ void MotorcycleController::FixedUpdate() {
         drive.ReadBack(*rb);
         drive.Step(*rb, throttle, steer, Time::fixedDeltaTime());
     }
+}
+
+void MotorcycleController::OnCollisionEnter(const Collision& collision) {
+    const Collider* other = collision.collider;
+    if (!other || other->CompareTag("Player")) return;
+    AudioSource* crash = crashSound.get();
+    if (!crash) return;
+    crash->volume = kCrashVolume;
+    if (Ask(effectsFull) && other->gameObject()->layer != deliveryPointLayer) crash->Play();
 }
 
 float CarController::GasInput() const {

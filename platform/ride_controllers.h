@@ -13,6 +13,7 @@
 
 namespace platform {
 
+class AudioSource;
 class Button;
 class Joystick;
 class Rigidbody;
@@ -66,9 +67,17 @@ public:
     std::function<bool()> engineAudible;
     /// Engine volume of the last step: 0 whenever `engineAudible` is false.
     float engineVolume = 0;
+    /// The crash: on a collision with anything not tagged "Player" its volume goes to `kCrashVolume`, and
+    /// it plays when `effectsFull` answers true (effects at exactly full volume) and the other object is
+    /// not on `deliveryPointLayer` (-1: no such layer).
+    Ref<AudioSource> crashSound;
+    std::function<bool()> effectsFull;
+    int deliveryPointLayer = -1;
+    static constexpr float kCrashVolume = 0.2f;
 
     void Awake() override;
     void FixedUpdate() override;
+    void OnCollisionEnter(const Collision& collision) override;
 };
 
 /// The car's controller with its own on-screen pedals and steering stick. The game registers the
