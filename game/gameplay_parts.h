@@ -86,6 +86,11 @@ struct HudPart {
 };
 HudPart BuildHud(SceneBuilder& b, const GameData& data, const PlayerPart& player, const VehiclePart& vehicles);
 
+/// The fuel and stamina bars on the HUD's two bar objects.
+void BuildMeterBars(SceneBuilder& b, const HudPart& hud);
+/// The city's refuel stations (with the nearest-station marker switch) and its energy and fuel pick-ups.
+void BuildRefuelPoints(SceneBuilder& b, const CityData& city, const PlayerPart& player);
+
 /// The scene hub that ties player, bag, phone and guidance together, and the level sequence with one
 /// template factory per level. Returns the hub.
 GameManager* BuildLevel(SceneBuilder& b, const GameData& data, const PlayerPart& player, const VehiclePart& vehicles,

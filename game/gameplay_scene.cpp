@@ -42,6 +42,8 @@ void BuildGameplayScene(platform::Engine& engine, const GameData& data) {
     BuildMeters(b, data.meters, vehicles);
     GuidancePart guidance = BuildGuidance(b, vehicles.managers);
     HudPart hud = BuildHud(b, data, player, vehicles);
+    BuildMeterBars(b, hud);
+    BuildRefuelPoints(b, data.city, player);
     GameManager* hub = BuildLevel(b, data, player, vehicles, guidance, hud);
     BuildDay(b, data.city, hud, hub);
     BuildGuideLines(b, data.city, player, vehicles, guidance);

@@ -133,6 +133,33 @@ std::optional<CityData> LoadCity(const std::filesystem::path& file) {
         for (std::size_t i = 0; i < r["roads"].size(); ++i)
             city.roads.push_back(ReadBox(data, r["roads"][i], "road " + std::to_string(i)));
     }
+    if (r.contains("fuelStations")) {
+        if (!r["fuelStations"].is_array()) {
+            data.Fail("", "fuelStations", "expected an array");
+            return std::nullopt;
+        }
+        for (std::size_t i = 0; i < r["fuelStations"].size(); ++i)
+            city.fuelStations.push_back(ReadBox(data, r["fuelStations"][i], "fuel station " + std::to_string(i)));
+    }
+    if (r.contains("pickUps")) {
+        if (!r["pickUps"].is_array()) {
+            data.Fail("", "pickUps", "expected an array");
+            return std::nullopt;
+        }
+        for (std::size_t i = 0; i < r["pickUps"].size() && data.ok(); ++i) {
+            const nlohmann::json& p = r["pickUps"][i];
+            const std::string where = "pick-up " + std::to_string(i);
+            if (!p.is_object()) {
+                data.Fail(where, "", "expected an object with \"position\" and \"kind\"");
+                break;
+            }
+            PickUpData pickUp;
+            pickUp.position = data.Vec3(p, where, "position", {}, true);
+            if (!p.contains("kind")) data.Fail(where, "kind", "missing: \"energy\" or \"fuel\"");
+            pickUp.energy = data.Enum(p, where, "kind", {"energy", "fuel"}, 0) == 0;
+            city.pickUps.push_back(pickUp);
+        }
+    }
     if (r.contains("guidance")) {
         const nlohmann::json& g = r["guidance"];
         if (!g.is_object()) {

@@ -56,12 +56,21 @@ struct ParkingData {
     float cameraYawOffset = 0;          // degrees added to the walker camera's turn toward the point
 };
 
+/// An energy (stamina) or fuel pick-up beside a street.
+struct PickUpData {
+    platform::Vec3 position;
+    bool energy = true;  // false: fuel
+};
+
 struct CityData {
     CityBox ground;
     ParkingData parking;
     std::vector<CityBox> buildings;
     /// The streets: drawn flat on the ground, and the "Road" area of the navigation mesh.
     std::vector<CityBox> roads;
+    /// Refuel stations: trigger zones a fuelled vehicle drives into to open the refuel dialog.
+    std::vector<CityBox> fuelStations;
+    std::vector<PickUpData> pickUps;
     platform::Vec3 playerStart;
     platform::Vec3 vehicleStart;
     platform::Vec3 homePoint;

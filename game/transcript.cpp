@@ -1,12 +1,20 @@
 #include "game/transcript.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <set>
 
+#include "interface/increase_energy.h"
+#include "interface/shared_fuel_bar_ui.h"
+#include "interface/simple_stamina_ui.h"
+#include "platform/format.h"
 #include "platform/sdk/ad_network.h"
 #include "platform/sdk/sdk_registry.h"
 #include "platform/render.h"
 #include "platform/ui.h"
+#include "vehicles/shared_fuel_manager.h"
+#include "vehicles/simple_cycle_stamina.h"
 
 namespace courier {
 
@@ -30,13 +38,33 @@ void Transcript::Present(platform::Engine& engine) {
     engine.ForEachObject([&](platform::GameObject& object) {
         if (!object.activeInHierarchy() || object.destroyRequested()) return;
         auto* text = object.GetComponent<platform::Text>();
-        if (!text || !text->enabled || text->text.empty()) return;
+        if (!text || !text->enabled || text->text.empty() || text->liveReadout) return;
         std::string path = PathOf(&object);
         seen.insert(path);
         auto it = shown_.find(path);
         if (it != shown_.end() && it->second == text->text) return;
         out_ << Stamp(engine) << path << ": " << text->text << "\n";
         shown_[path] = text->text;
+    });
+    // The fuel and stamina bars by tenths of their level, and every rise of it (a refill or a pick-up).
+    // A bar the roster hid and shows again prints only what changed meanwhile.
+    engine.ForEachObject([&](platform::GameObject& object) {
+        if (!object.activeInHierarchy() || object.destroyRequested()) return;
+        if (auto* bar = object.GetComponent<SharedFuelBarUI>(); bar && bar->fuelManager && bar->fuelText)
+            PresentMeter(engine, PathOf(&object), "fuel", bar->fuelText->text, bar->fuelManager->currentFuel,
+                         bar->fuelManager->maxFuel);
+        if (auto* bar = object.GetComponent<SimpleStaminaUI>(); bar && bar->staminaSystem && bar->staminaText)
+            PresentMeter(engine, PathOf(&object), "stamina", bar->staminaText->text,
+                         bar->staminaSystem->currentStamina, bar->staminaSystem->maxStamina);
+        if (auto* pickUp = object.GetComponent<IncreaseEnergy>()) {
+            bool& used = pickUps_[PathOf(&object)];
+            if (pickUp->used() && !used) {
+                const char* what = pickUp->isEnergy ? "stamina" : "fuel";
+                out_ << Stamp(engine) << (pickUp->isEnergy ? "energy" : "fuel") << " pick-up " << object.name
+                     << " used: " << platform::Format("+{0:F0} ", pickUp->amountAdded()) << what << "\n";
+            }
+            used = pickUp->used();
+        }
     });
     // A full-screen ad covers the screen: say when one comes and goes.
     platform::sdk::AdNetwork* networks[2] = {&platform::sdk::SdkRegistry::primaryAds(),
@@ -73,6 +101,25 @@ void Transcript::Present(platform::Engine& engine) {
     // Texts that disappeared are forgotten, so they print again when they come back.
     for (auto it = shown_.begin(); it != shown_.end();)
         it = seen.count(it->first) ? std::next(it) : shown_.erase(it);
+}
+
+void Transcript::PresentMeter(platform::Engine& engine, const std::string& path, const std::string& what,
+                              const std::string& text, float level, float max) {
+    if (!(max > 0) || text.empty()) return;
+    const float fraction = std::clamp(level / max, 0.0f, 1.0f);
+    // Tenths rounded up, so a draining bar prints as it reaches 90 %, 80 %, ...; 0 only when empty.
+    const int tenth = fraction <= 0 ? 0 : std::clamp(static_cast<int>(std::ceil(fraction * 10 - 1e-4f)), 1, 10);
+    auto [it, fresh] = meters_.try_emplace(path);
+    MeterShown& shown = it->second;
+    const float rise = level - shown.level;
+    if (!fresh && rise >= 0.5f) {
+        out_ << Stamp(engine) << path << ": " << text << " (" << what << " refilled "
+             << platform::Format("+{0:F0}", rise) << ")\n";
+    } else if (fresh || tenth != shown.tenth) {
+        out_ << Stamp(engine) << path << ": " << text << "\n";
+    }
+    shown.tenth = tenth;
+    shown.level = level;
 }
 
 void Transcript::Note(platform::Engine& engine, const std::string& line) {

@@ -27,6 +27,15 @@ private:
     bool adShowing_[2] = {false, false};  // primary and second network
     bool viewShowing_[2][2] = {};         // per network: banner, medium rectangle
     std::string sky_;                      // the sky's two images as last printed
+    /// A fuel or stamina bar as last printed: its level in tenths and the level itself.
+    struct MeterShown {
+        int tenth = -1;
+        float level = 0;
+    };
+    std::map<std::string, MeterShown> meters_;
+    std::map<std::string, bool> pickUps_;  // by path: used already
+    void PresentMeter(platform::Engine& engine, const std::string& path, const std::string& what,
+                      const std::string& text, float level, float max);
 };
 
 /// Path of an object from its root, names joined by '/'.

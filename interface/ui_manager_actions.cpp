@@ -349,12 +349,20 @@ void UiManager::AddFuelOnCash() {
         platform::Log::Error("UiManager: fuel refill without a wallet; nothing bought");
         return;
     }
+    // The dialog also opens at a station with a full tank: a refill that cannot go in is not sold.
+    SharedFuelManager* tank = SharedFuelManager::Instance.get();
+    if (!tank || !(tank->currentFuel < tank->maxFuel)) {
+        platform::Log::Info("UiManager: the tank takes no more fuel; nothing bought");
+        HideLowFuelPanel();
+        HideOutOffFuelDial();
+        return;
+    }
     if (wallet->playerMoney < kRefillPrice) {
         SetActive(NoCashDialouge, true);
         return;
     }
     wallet->DeductMoney(kRefillPrice, "fuel refill");
-    if (SharedFuelManager::Instance) SharedFuelManager::Instance->AddFuel(kRefillAmount);
+    tank->AddFuel(kRefillAmount);
     HideLowFuelPanel();
     HideOutOffFuelDial();
     AdjustTrackingManager::fuel_buy_count += 1;
@@ -366,12 +374,19 @@ void UiManager::AddStaminaOnCash() {
         platform::Log::Error("UiManager: stamina refill without a wallet; nothing bought");
         return;
     }
+    SimpleCycleStamina* stamina = SimpleCycleStamina::Instance.get();
+    if (!stamina || !(stamina->currentStamina < stamina->maxStamina)) {
+        platform::Log::Info("UiManager: the stamina takes no more; nothing bought");
+        HideLowFuelPanel();
+        HideOutOffStaminaDial();
+        return;
+    }
     if (wallet->playerMoney < kRefillPrice) {
         SetActive(NoCashDialouge, true);
         return;
     }
     wallet->DeductMoney(kRefillPrice, "stamina refill");
-    if (SimpleCycleStamina::Instance) SimpleCycleStamina::Instance->AddStamina(kRefillAmount);
+    stamina->AddStamina(kRefillAmount);
     HideLowFuelPanel();
     HideOutOffStaminaDial();
     AdjustTrackingManager::stamina_buy_count += 1;

@@ -48,15 +48,30 @@ public:
     std::string text;
     Color color = Color::White();
     bool enabled = true;
+    /// A read-out that changes nearly every frame (a level, a speed): a view that logs text changes
+    /// leaves it out, and what owns it reports it in steps.
+    bool liveReadout = false;
 };
 
-/// A UI image: sprite, tint, radial or linear fill amount (0..1).
+/// A UI image: sprite, tint, and how much of it shows.
 class Image : public Component {
 public:
+    /// Simple: the whole picture. Filled: only `fillAmount` of it, cut along `fillMethod`.
+    enum class Type { Simple, Filled };
+    /// Which way a filled image grows: left to right, bottom to top, or clockwise round its centre.
+    enum class FillMethod { Horizontal, Vertical, Radial360 };
     Sprite sprite;
     Color color = Color::White();
     bool enabled = true;
+    Type type = Type::Simple;
+    FillMethod fillMethod = FillMethod::Horizontal;
+    /// Share shown of a filled image, 0..1 (views clamp it).
     float fillAmount = 1.0f;
+    /// Makes this a filled image that grows along `method`; the amount stays.
+    void SetFilled(FillMethod method) {
+        type = Type::Filled;
+        fillMethod = method;
+    }
 };
 
 /// Alpha and input switch for a whole UI subtree: a group with `interactable` or `blocksRaycasts` false

@@ -6,6 +6,7 @@
 
 #include "core/hud.h"
 #include "core/prefs_manager.h"
+#include "vehicles/drive_vehicle.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 
@@ -101,7 +102,11 @@ void BicycleController::OnStaminaOut() {
 }
 
 void BicycleController::OnStaminaRefulled() {
-    if (rb) rb->SetKinematic(false);
+    // A refill can come while the bicycle stands parked (the walker touched an energy pick-up): a parked
+    // frame stays held until its rider is back on it.
+    const DriveVehicle* rider = engine().FindObjectOfType<DriveVehicle>();
+    const bool parked = rider && !rider->Rides(gameObject());
+    if (rb && !parked) rb->SetKinematic(false);
     if (Hud* hud = Hud::instance.get()) hud->HideLowFuelPanel();
 }
 

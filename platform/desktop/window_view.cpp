@@ -139,11 +139,16 @@ void PaintUi(Engine& engine, const Canvas& canvas, ImDrawList* draw, ImFont* fon
             Color tint = e.image->color;
             if (locked) tint = Color::Lerp(tint, Color(0.5f, 0.5f, 0.5f, tint.a), 0.6f);
             const float fill = mathf::Clamp01(e.image->fillAmount);
-            ImVec2 end = box.max;
-            end.x = box.min.x + (box.max.x - box.min.x) * fill;
+            ImVec2 start = box.min, end = box.max;
+            // A vertical fill grows up from the bottom edge (the window's y runs down); the others are
+            // drawn left to right.
+            if (e.image->type == Image::Type::Filled && e.image->fillMethod == Image::FillMethod::Vertical)
+                start.y = box.max.y - (box.max.y - box.min.y) * fill;
+            else
+                end.x = box.min.x + (box.max.x - box.min.x) * fill;
             if (fill < 1.0f)
                 draw->AddRectFilled(box.min, box.max, ToImGui(Color(0, 0, 0, 0.35f), e.alpha * tint.a), rounding);
-            draw->AddRectFilled(box.min, end, ToImGui(tint, e.alpha), rounding);
+            draw->AddRectFilled(start, end, ToImGui(tint, e.alpha), rounding);
         } else if (e.button) {
             draw->AddRectFilled(box.min, box.max,
                                 ToImGui(locked ? Color(0.35f, 0.35f, 0.38f, 0.8f) : Color(0.1f, 0.45f, 0.85f, 0.9f),

@@ -17,6 +17,8 @@
 #include "tests/game/bicycle_fixture.h"
 #include "tests/support/world.h"
 #include "vehicles/bicycle_controller.h"
+#include "vehicles/bike_components.h"
+#include "vehicles/drive_vehicle.h"
 
 namespace courier {
 namespace {
@@ -120,6 +122,20 @@ TEST_F(BicycleRide, StaminaOutFreezesItWhereItIsAndARefillReleasesIt) {
     Ride(2);
     EXPECT_GT(Speed(), 1.0f);
     EXPECT_GT(root->transform().position().z, at.z + 1);
+}
+
+TEST_F(BicycleRide, AFullRefillLeavesAParkedBicycleHeldUntilItsRiderIsOn) {
+    // The walker gets off and the bicycle is parked: its frame is held.
+    auto* walker = world.e().CreateObject("Player")->AddComponent<DriveVehicle>();
+    bike->rb->SetKinematic(true);
+    Ride(0.1f);
+    bike->OnStaminaRefulled();  // an energy pick-up filled the stamina while he walks
+    EXPECT_TRUE(bike->rb->isKinematic()) << "a parked bicycle without its rider must not be let go";
+
+    walker->bikeComponents = root->AddComponent<BikeComponents>();
+    walker->playerBikeStatus = PlayerBikeStatus::Sit;
+    bike->OnStaminaRefulled();
+    EXPECT_FALSE(bike->rb->isKinematic()) << "ridden, the refill releases it";
 }
 
 // The sway divides the top speed by the speed; at rest with a top speed of 0 that is 0 / 0.

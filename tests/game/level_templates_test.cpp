@@ -92,5 +92,40 @@ TEST_F(LevelTemplatesTest, CityNeedsAGround) {
     EXPECT_TRUE(log.Contains("every side must be positive", platform::LogLevel::Error));
 }
 
+TEST_F(LevelTemplatesTest, CityStationsAndPickUpsAreReadAndMalformedOnesRefused) {
+    const std::string ground = R"("ground": {"center": [0,0,0], "size": [10, 1, 10]})";
+    auto city = LoadCity(Write("city.json", "{" + ground + R"(,
+        "fuelStations": [{"center": [4, 1, -4], "size": [4, 2, 4]}],
+        "pickUps": [{"position": [1, 0, 2], "kind": "energy"}, {"position": [3, 0, 1], "kind": "fuel"}]})"));
+    ASSERT_TRUE(city);
+    ASSERT_EQ(city->fuelStations.size(), 1u);
+    EXPECT_EQ(city->fuelStations[0].size, (platform::Vec3{4, 2, 4}));
+    ASSERT_EQ(city->pickUps.size(), 2u);
+    EXPECT_TRUE(city->pickUps[0].energy);
+    EXPECT_FALSE(city->pickUps[1].energy);
+    EXPECT_EQ(city->pickUps[1].position, (platform::Vec3{3, 0, 1}));
+
+    struct Case {
+        const char* json;
+        const char* mentions;
+    } cases[] = {
+        {R"("fuelStations": {"center": [0,0,0]})", "field \"fuelStations\""},
+        {R"("fuelStations": [{"center": [0,0,0], "size": [4, 0, 4]}])", "fuel station 0: field \"size\""},
+        {R"("fuelStations": [{"size": [4, 2, 4]}])", "fuel station 0: field \"center\""},
+        {R"("pickUps": [{"position": [1, 0, 2]}])", "pick-up 0: field \"kind\""},
+        {R"("pickUps": [{"position": [1, 0, 2], "kind": "water"}])", "pick-up 0: field \"kind\""},
+        {R"("pickUps": [{"kind": "fuel"}])", "pick-up 0: field \"position\""},
+        {R"("pickUps": [{"position": [1, 0, 2], "kind": "fuel"}, 7])", "pick-up 1"},
+        {R"("pickUps": [{"position": [1e9, 0, 2], "kind": "fuel"}])", "pick-up 0: field \"position\""},
+    };
+    for (const auto& c : cases) {
+        platform::LogCapture log;
+        fs::path p = Write("city.json", "{" + ground + ", " + c.json + "}");
+        EXPECT_FALSE(LoadCity(p)) << c.json;
+        EXPECT_TRUE(log.Contains(p.string(), platform::LogLevel::Error)) << c.json;
+        EXPECT_TRUE(log.Contains(c.mentions, platform::LogLevel::Error)) << c.json;
+    }
+}
+
 }  // namespace
 }  // namespace courier
