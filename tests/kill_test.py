@@ -40,6 +40,10 @@ def read_save(path):
         con.close()
 
 
+# The autoplayer's exit code when it cannot reach its goal (kAutoplayGaveUp in app/run.h).
+GAVE_UP = 4
+
+
 def money(rows):
     entry = rows.get("PlayerMoney")
     return entry[1] if entry and entry[0] == "int" else 100  # the wallet's default
@@ -65,13 +69,16 @@ def main():
                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         wait = rng.uniform(0.02, args.longest)
         time.sleep(wait)
-        if game.poll() is not None:
+        if game.poll() is None:
+            game.send_signal(signal.SIGKILL)
+            game.wait()
+        elif game.returncode != GAVE_UP:
             err = game.stderr.read().decode(errors="replace")
             failures.append(f"kill {kill}: the game ended by itself (exit {game.returncode}) "
                             f"before the kill at {wait:.2f} s:\n{err[-2000:]}")
             break
-        game.send_signal(signal.SIGKILL)
-        game.wait()
+        # An autoplayer that gave up on its order ended the way a player quitting does: the save it
+        # left is checked like any other, and the next start carries on from it.
         game.stderr.close()
 
         aside = [n for n in os.listdir(folder) if ".corrupt" in n]
