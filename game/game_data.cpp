@@ -27,6 +27,9 @@ std::optional<GameData> LoadGameData(const std::filesystem::path& folder) {
     auto city = LoadCity(folder / "city.json");
     if (!city) return std::nullopt;
     data.city = std::move(*city);
+    auto cityLife = LoadCityLife(folder / "city_life.json");
+    if (!cityLife) return std::nullopt;
+    data.cityLife = std::move(*cityLife);
     auto store = LoadStoreCatalogue(folder / "store_items.json");
     if (!store) return std::nullopt;
     data.store = std::move(*store);

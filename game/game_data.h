@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/bicycle_rig.h"
+#include "game/city_life_data.h"
 #include "game/level_templates.h"
 #include "game/look.h"
 #include "game/meter_data.h"
@@ -23,6 +24,8 @@ struct GameData {
     std::vector<OrderDataPtr> orders;
     std::vector<LevelTemplateData> levels;
     CityData city;
+    /// The outline look, skid marks, traffic riders and vehicles parked for an ad.
+    CityLifeData cityLife;
     StoreCatalogue store;
     VehicleData vehicles;
     LookData look;

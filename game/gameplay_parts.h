@@ -106,4 +106,8 @@ void BuildDay(SceneBuilder& b, const CityData& city, const HudPart& hud, GameMan
 void BuildGuideLines(SceneBuilder& b, const CityData& city, const PlayerPart& player, const VehiclePart& vehicles,
                      const GuidancePart& guidance);
 
+/// The city's life: outlines on the vehicles, the bag and the rider's phone (switched by the game), skid
+/// marks under the motor vehicles, the traffic riders and the vehicles parked for a rewarded ad.
+void BuildCityLife(SceneBuilder& b, const GameData& data, const VehiclePart& vehicles, GameManager* hub);
+
 }  // namespace courier

@@ -47,6 +47,7 @@ void BuildGameplayScene(platform::Engine& engine, const GameData& data) {
     GameManager* hub = BuildLevel(b, data, player, vehicles, guidance, hud);
     BuildDay(b, data.city, hud, hub);
     BuildGuideLines(b, data.city, player, vehicles, guidance);
+    BuildCityLife(b, data, vehicles, hub);
 
     std::vector<platform::GameObject*> roots;
     engine.ForEachObject([&](platform::GameObject& o) {

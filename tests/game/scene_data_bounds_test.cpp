@@ -86,6 +86,11 @@ TEST_F(SceneDataBoundsTest, ANumberOutsideWhatTheGameCanHoldIsRefusedNamingFileR
         {"city.json", "/playerStart/1", "1e39", "city: field \"playerStart\""},
         {"city.json", "/vehicleStart/0", "1e20", "city: field \"vehicleStart\""},
         {"city.json", "/homePoint/2", "-1e39", "city: field \"homePoint\""},
+        {"city_life.json", "/traffic/1/waypoints/2/0", "1e39", "traffic rider 1: field \"waypoints\""},
+        {"city_life.json", "/traffic/0/speed", "1e6", "traffic rider 0: field \"speed\""},
+        {"city_life.json", "/skidmarks/maxMarks", "2000000000", "skidmarks: field \"maxMarks\""},
+        {"city_life.json", "/rewardedVehicles/0/position/2", "-6000", "rewarded vehicle 0: field \"position\""},
+        {"city_life.json", "/outline/width", "-1", "outline: field \"width\""},
     };
     for (const auto& c : cases) {
         SetUp();
