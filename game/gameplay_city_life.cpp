@@ -82,8 +82,13 @@ void BuildCityLife(SceneBuilder& b, const GameData& data, const VehiclePart& veh
     platform::Resources::AddMaterial("Materials/OutlineFill", fill);
 
     GameObject* root = b.Obj("CityLife");
-    auto* marks = b.Obj("Skidmarks", root)->AddComponent<Skidmarks>();
+    GameObject* markHolder = b.Obj("Skidmarks", root);
+    auto* marks = markHolder->AddComponent<Skidmarks>();
     marks->maxMarks = life.skids.maxMarks;
+    auto* drawn = markHolder->AddComponent<platform::Shape>();
+    drawn->kind = platform::Shape::Kind::Segments;
+    drawn->color = {0.05f, 0.05f, 0.05f, 0.7f};
+    marks->drawing = drawn;
 
     if (vehicles.roster) {
         for (const Vehicle& entry : vehicles.roster->vehicle) {

@@ -150,10 +150,11 @@ private:
 
 /// What a renderer draws for an object, in its local space, in a flat `color`: a box of `size`, or an
 /// upright capsule or cylinder `size.x` across and `size.y` tall, centred on `offset`; or a line through
-/// `points`, `size.x` wide.
+/// `points`, `size.x` wide; or, as segments, one such piece of line between each pair of `points` (the
+/// first and second, the third and fourth, ...).
 class Shape : public Component {
 public:
-    enum class Kind { Box, Capsule, Cylinder, Line };
+    enum class Kind { Box, Capsule, Cylinder, Line, Segments };
     Kind kind = Kind::Box;
     Vec3 size{1, 1, 1};
     Vec3 offset;

@@ -5,6 +5,7 @@
 
 #include "platform/math.h"
 #include "platform/object.h"
+#include "platform/render.h"
 
 namespace courier {
 
@@ -23,6 +24,9 @@ public:
 
     int maxMarks = 1024;
     float markWidth = 0.25f;  // metres across
+    /// Where the strips are drawn: each joined pair of segments becomes one piece of it (refreshed after
+    /// the frame's updates when marks were laid); none: the marks are kept but not drawn.
+    platform::Ref<platform::Shape> drawing;
 
     /// Lays a segment at `position` on a surface facing `normal`, `intensity` dark (clamped to 0..1),
     /// continuing the strip whose last segment is `lastIndex` (-1, or a segment since overwritten, starts
@@ -32,10 +36,13 @@ public:
     /// The segments laid so far, at most `maxMarks`; a slot never laid has serial 0.
     const std::vector<Mark>& marks() const { return marks_; }
 
+    void LateUpdate() override;
+
 private:
     std::vector<Mark> marks_;
     int next_ = 0;
     std::uint64_t serial_ = 0;
+    bool changed_ = false;
 };
 
 }  // namespace courier

@@ -274,7 +274,7 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
     const float ambientScale = mathf::Clamp(RenderSettings::ambientIntensity(), 0.2f, 1.5f);
     glViewport(0, 0, width, height);
     glClearColor(top.r * ambientScale, top.g * ambientScale, top.b * ambientScale, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
     // The sun: the first directional light that is on; its intensity scales the direct light.
     float sun = 0.75f;
@@ -314,47 +314,81 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
 
     // See-through shapes go after the solid ones, so what lies behind them is already drawn.
     std::vector<const Shape*> solid, clear, lines;
+    // Outlined shapes: an object whose renderer carries an outline pass (a material with "_OutlineWidth").
+    struct Outlined {
+        const Shape* shape;
+        const Material* fill;
+    };
+    std::vector<Outlined> outlined;
     engine.ForEachObject([&](GameObject& object) {
         if (!object.activeInHierarchy() || object.destroyRequested()) return;
+        const Renderer* r = object.GetComponent<Renderer>();
+        if (r && !r->enabled) return;
+        const Material* fill = nullptr;
+        if (r)
+            for (const auto& m : r->extraMaterials)
+                if (m && m->HasProperty("_OutlineWidth")) fill = m.get();
         for (const Shape* shape : object.GetComponents<Shape>()) {
             if (!shape->enabled) continue;
-            if (const Renderer* r = object.GetComponent<Renderer>(); r && !r->enabled) continue;
-            if (shape->kind == Shape::Kind::Line)
+            if (shape->kind == Shape::Kind::Line || shape->kind == Shape::Kind::Segments)
                 lines.push_back(shape);
             else
                 (shape->color.a < 0.999f ? clear : solid).push_back(shape);
+            if (fill && shape->kind != Shape::Kind::Line && shape->kind != Shape::Kind::Segments)
+                outlined.push_back({shape, fill});
         }
     });
-    auto drawShape = [&](const Shape* shape) {
+    // `grow` widens the shape by that many metres on every side (the outline's hull).
+    auto drawShape = [&](const Shape* shape, Color color, float grow) {
         const Transform& t = shape->transform();
         const Mat4 object = Pose(t.position(), t.rotation(), t.lossyScale());
-        const Vec3 s = shape->size;
+        const Vec3 s = shape->size + Vec3{2 * grow, 2 * grow, 2 * grow};
         switch (shape->kind) {
             case Shape::Kind::Box:
-                draw(box_, Multiply(object, Pose(shape->offset, Quat::Identity(), s)), shape->color);
+                draw(box_, Multiply(object, Pose(shape->offset, Quat::Identity(), s)), color);
                 break;
             case Shape::Kind::Cylinder:
-                draw(cylinder_, Multiply(object, Pose(shape->offset, Quat::Identity(), {s.x, s.y, s.x})),
-                     shape->color);
+                draw(cylinder_, Multiply(object, Pose(shape->offset, Quat::Identity(), {s.x, s.y, s.x})), color);
                 break;
             case Shape::Kind::Capsule: {
                 // A body between two half-spheres; a capsule shorter than it is wide is one ball.
                 const float across = s.x, body = std::max(0.0f, s.y - across);
                 draw(cylinder_, Multiply(object, Pose(shape->offset, Quat::Identity(), {across, body, across})),
-                     shape->color);
+                     color);
                 for (float end : {-0.5f, 0.5f})
                     draw(sphere_,
                          Multiply(object, Pose(shape->offset + Vec3{0, end * body, 0}, Quat::Identity(),
                                                {across, across, across})),
-                         shape->color);
+                         color);
                 break;
             }
-            case Shape::Kind::Line: break;
+            case Shape::Kind::Line:
+            case Shape::Kind::Segments: break;
         }
     };
-    for (const Shape* shape : solid) drawShape(shape);
+    // An outlined object marks its pixels, so its hull is drawn only round it.
+    glEnable(GL_STENCIL_TEST);
+    glStencilOp(GL_KEEP, GL_REPLACE, GL_REPLACE);  // its hidden part too: the hull goes round it
+    glStencilFunc(GL_ALWAYS, 1, 0xFF);
+    glStencilMask(0x00);
+    for (const Shape* shape : solid) drawShape(shape, shape->color, 0);
+    glStencilMask(0xFF);
+    for (const Outlined& o : outlined) drawShape(o.shape, o.shape->color, 0);
+    glStencilMask(0x00);
     glDepthMask(GL_FALSE);
-    for (const Shape* shape : clear) drawShape(shape);
+    // The hull, by the fill pass's depth test: 8 always (seen through walls), 4 where visible, 5 where hidden.
+    glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
+    for (const Outlined& o : outlined) {
+        const float outlineWidth = o.fill->GetFloat("_OutlineWidth");
+        if (outlineWidth <= 0) continue;
+        const float test = o.fill->GetFloat("_ZTest");
+        glDepthFunc(test == 4 ? GL_LEQUAL : test == 5 ? GL_GREATER : GL_ALWAYS);
+        Color c = o.fill->GetColor("_OutlineColor");
+        drawShape(o.shape, c, 0.02f * outlineWidth);
+    }
+    glDepthFunc(GL_LESS);
+    glDisable(GL_STENCIL_TEST);
+    for (const Shape* shape : clear) drawShape(shape, shape->color, 0);
 
     // Lines: flat ribbons `size.x` wide, a hair above the points so the ground does not cover them.
     for (const Shape* shape : lines) {
@@ -362,7 +396,8 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
         const Transform& t = shape->transform();
         std::vector<float> v;
         const float half = std::max(0.02f, shape->size.x * 0.5f);
-        for (std::size_t i = 0; i + 1 < shape->points.size(); ++i) {
+        const std::size_t stride = shape->kind == Shape::Kind::Segments ? 2 : 1;
+        for (std::size_t i = 0; i + 1 < shape->points.size(); i += stride) {
             const Vec3 a = t.TransformPoint(shape->points[i]) + Vec3{0, 0.05f, 0};
             const Vec3 b = t.TransformPoint(shape->points[i + 1]) + Vec3{0, 0.05f, 0};
             Vec3 side = Vec3::Cross(Vec3::Up(), b - a).Normalized() * half;

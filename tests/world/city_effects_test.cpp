@@ -251,6 +251,23 @@ TEST_F(CityEffectsTest, SkidMarksKeepTheNewestSegmentsAndNeverJoinAnOverwrittenO
     EXPECT_EQ(m->marks()[m->AddSkidMark({}, Vec3::Up(), 1, 99)].previous, -1);
 }
 
+TEST_F(CityEffectsTest, TheMarksAreDrawnAsOnePiecePerJoinedPairOnly) {
+    auto* holder = e().CreateObject("Marks");
+    auto* m = holder->AddComponent<Skidmarks>();
+    m->maxMarks = 3;
+    m->drawing = holder->AddComponent<platform::Shape>();
+    int last = m->AddSkidMark({0, 0, 0}, Vec3::Up(), 1, -1);
+    last = m->AddSkidMark({1, 0, 0}, Vec3::Up(), 1, last);
+    m->AddSkidMark({5, 0, 5}, Vec3::Up(), 1, -1);  // a strip of its own: nothing to join yet
+    w->Step();
+    EXPECT_EQ(m->drawing->kind, platform::Shape::Kind::Segments);
+    EXPECT_EQ(m->drawing->points, (std::vector<Vec3>{{0, 0, 0}, {1, 0, 0}}));
+    // The strip's first segment is overwritten: the piece that led from it goes with it.
+    m->AddSkidMark({9, 0, 9}, Vec3::Up(), 1, -1);
+    w->Step();
+    EXPECT_TRUE(m->drawing->points.empty());
+}
+
 // ---- door and decoration ----
 
 TEST_F(CityEffectsTest, ADoorOpensOnlyOnThePlayersFirstEntry) {
