@@ -266,22 +266,31 @@ TEST_F(RunTest, ASecondGameOnTheSameSaveFolderDoesNotStart) {
 
 TEST_F(RunTest, TheFolderLockIsReleasedWhenItsProcessDies) {
     fs::create_directories(options.dataDir);
+    // The child says over a pipe when it holds the lock. Probing for it from here instead took the lock
+    // for a moment itself, and a child that tried in that moment never held it.
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        ::close(ready[0]);
         platform::FolderLock lock(options.dataDir);
+        const char held = lock.held() ? 'y' : 'n';
+        if (::write(ready[1], &held, 1) != 1) ::_exit(1);
         ::pause();  // holds it until killed
         ::_exit(0);
     }
-    // Wait until the child holds it, then kill it without a chance to clean up.
-    bool seenHeld = false;
-    for (int i = 0; i < 500 && !seenHeld; ++i) {
-        seenHeld =
-            platform::FolderLock(options.dataDir).state() == platform::FolderLock::State::HeldElsewhere;
-        if (!seenHeld) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    ::close(ready[1]);
+    char held = 0;
+    const bool told = ::read(ready[0], &held, 1) == 1;
+    ::close(ready[0]);
+    const bool seenHeld =
+        platform::FolderLock(options.dataDir).state() == platform::FolderLock::State::HeldElsewhere;
+    // Killed without a chance to clean up.
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
+    ASSERT_TRUE(told);
+    ASSERT_EQ(held, 'y');
     ASSERT_TRUE(seenHeld);
     EXPECT_TRUE(platform::FolderLock(options.dataDir).held());
 }
