@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <vector>
+
 #include "platform/event.h"
 #include "platform/object.h"
 
@@ -29,6 +32,8 @@ public:
     platform::Ref<platform::GameObject> _vhicleBag;    // the one delivery bag (carries a VehicleBag)
     platform::Ref<platform::GameObject> _MobilePhone;  // the one phone model, moved to the active vehicle
     platform::Ref<platform::Behaviour> _vehicleBagOutline;
+    /// The sad-emoji templates a bumped or knocked-down pedestrian shows (scene data).
+    std::vector<std::function<platform::GameObject*(platform::Engine&)>> SadEmojies;
     /// The on-foot player; null when the scene has none.
     virtual platform::GameObject* OnFootPlayer() const { return nullptr; }
     /// The live level's customer, read anew each time (a delivered level takes its customer with it);

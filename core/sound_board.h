@@ -18,6 +18,9 @@ public:
     // ---- clips the order, cash and store code play (scene data) ----
     std::string cashCounterSound = "cashCounterSound";
     std::string ConfettiSound = "ConfettiSound";  // the store's purchase confetti
+    // The pedestrians' voices: bumped by the walker, knocked down by a vehicle.
+    std::string maleHit = "maleHit", femaleHit = "femaleHit", boyHit = "boyHit", girlHit = "girlHit";
+    std::string maleDie = "maleDie", femaleDie = "femaleDie", boyDie = "boyDie", girlDie = "girlDie";
 
     /// The phone's order chime: replaces the effects source's clip and restarts it. Not gated.
     virtual void PlayOrderSound() = 0;

@@ -42,6 +42,9 @@ std::optional<GameData> LoadGameData(const std::filesystem::path& folder) {
     auto meters = LoadMeters(folder / "meters.json");
     if (!meters) return std::nullopt;
     data.meters = std::move(*meters);
+    auto pedestrians = LoadPedestrians(folder / "pedestrians.json");
+    if (!pedestrians) return std::nullopt;
+    data.pedestrians = std::move(*pedestrians);
     auto bicycle = LoadBicycleTuning(folder / "bicycle.json");
     if (!bicycle) return std::nullopt;
     data.bicycle = std::move(*bicycle);

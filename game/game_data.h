@@ -11,6 +11,7 @@
 #include "game/level_templates.h"
 #include "game/look.h"
 #include "game/meter_data.h"
+#include "game/pedestrian_data.h"
 #include "game/store_catalogue.h"
 #include "game/vehicle_data.h"
 #include "platform/sdk/sdk_registry.h"
@@ -30,6 +31,8 @@ struct GameData {
     VehicleData vehicles;
     LookData look;
     MeterData meters;
+    /// The pedestrians' paths and the walkways' walkers.
+    PedestrianData pedestrians;
     /// How the bicycle is built and rides.
     BicycleTuning bicycle;
     /// Web links the menu and panels open (settings, not literals in code).

@@ -100,6 +100,10 @@ GameManager* BuildLevel(SceneBuilder& b, const GameData& data, const PlayerPart&
 /// lights, the city's day and night materials, and the home point with what happens when the shop closes.
 void BuildDay(SceneBuilder& b, const CityData& city, const HudPart& hud, GameManager* hub);
 
+/// The city's people, asleep until the scene hub switches their root on: one pedestrian per path with
+/// the manager that wakes those near the player, and the walkways' walkers.
+void BuildPedestrians(SceneBuilder& b, const PedestrianData& people, const PlayerPart& player, GameManager* hub);
+
 /// The road line rides with the delivery bag (so with the selected vehicle) and draws from there; the
 /// on-foot line leads from the player back to the vehicle; the first-run line to the customer waits
 /// switched off for the first-run work.

@@ -46,6 +46,7 @@ void BuildGameplayScene(platform::Engine& engine, const GameData& data) {
     BuildRefuelPoints(b, data.city, player);
     GameManager* hub = BuildLevel(b, data, player, vehicles, guidance, hud);
     BuildDay(b, data.city, hud, hub);
+    BuildPedestrians(b, data.pedestrians, player, hub);
     BuildGuideLines(b, data.city, player, vehicles, guidance);
     BuildCityLife(b, data, vehicles, hub);
 

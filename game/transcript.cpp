@@ -35,8 +35,10 @@ std::string Stamp(platform::Engine& engine) {
 
 void Transcript::Present(platform::Engine& engine) {
     std::set<std::string> seen;
+    PedistrionManager* people = nullptr;
     engine.ForEachObject([&](platform::GameObject& object) {
         if (!object.activeInHierarchy() || object.destroyRequested()) return;
+        if (!people) people = object.GetComponent<PedistrionManager>();
         auto* text = object.GetComponent<platform::Text>();
         if (!text || !text->enabled || text->text.empty() || text->liveReadout) return;
         std::string path = PathOf(&object);
@@ -98,6 +100,7 @@ void Transcript::Present(platform::Engine& engine) {
     std::string look = first.empty() || second.empty() || first == second ? first : first + " to " + second;
     if (!look.empty() && look != sky_) out_ << Stamp(engine) << "sky: " << look << "\n";
     sky_ = look;
+    ReportPedestrians(engine, people);
     // Texts that disappeared are forgotten, so they print again when they come back.
     for (auto it = shown_.begin(); it != shown_.end();)
         it = seen.count(it->first) ? std::next(it) : shown_.erase(it);
@@ -120,6 +123,33 @@ void Transcript::PresentMeter(platform::Engine& engine, const std::string& path,
     }
     shown.tenth = tenth;
     shown.level = level;
+}
+
+void Transcript::ReportPedestrians(platform::Engine& engine, PedistrionManager* people) {
+    if (people != people_.get()) {  // a new scene, a new crowd
+        people_ = people;
+        bumpsSeen_ = knockDownsSeen_ = 0;
+        awakeShown_ = -1;
+        // The first count waits for the pedestrians to have come out and been checked.
+        awakeShownAt_ = engine.unscaledTime() - kPedestrianCountSeconds + kFirstPedestrianCountSeconds;
+    }
+    if (!people) return;
+    if (people->bumps > bumpsSeen_ || people->knockDowns > knockDownsSeen_) {
+        const bool knocked = people->knockDowns > knockDownsSeen_;
+        out_ << Stamp(engine) << "pedestrian " << people->lastBumped
+             << (knocked ? " knocked down by the vehicle" : " bumped by the courier") << "\n";
+        bumpsSeen_ = people->bumps;
+        knockDownsSeen_ = people->knockDowns;
+    }
+    // Now and then, not at every step of the player: the count changes as the player walks.
+    const float now = engine.unscaledTime();
+    if (!people->pedestrians.empty() && people->awakeCount != awakeShown_ &&
+        now - awakeShownAt_ >= kPedestrianCountSeconds) {
+        out_ << Stamp(engine) << "pedestrians awake near the player: " << people->awakeCount << " of "
+             << people->pedestrians.size() << "\n";
+        awakeShown_ = people->awakeCount;
+        awakeShownAt_ = now;
+    }
 }
 
 void Transcript::Note(platform::Engine& engine, const std::string& line) {

@@ -6,6 +6,7 @@
 
 #include "platform/engine.h"
 #include "platform/view.h"
+#include "world/pedistrion_controller.h"
 
 namespace courier {
 
@@ -36,6 +37,13 @@ private:
     std::map<std::string, bool> pickUps_;  // by path: used already
     void PresentMeter(platform::Engine& engine, const std::string& path, const std::string& what,
                       const std::string& text, float level, float max);
+    /// Seconds between two counts of the pedestrians awake near the player.
+    static constexpr float kPedestrianCountSeconds = 30.0f;
+    static constexpr float kFirstPedestrianCountSeconds = 8.0f;
+    void ReportPedestrians(platform::Engine& engine, PedistrionManager* people);
+    platform::Ref<PedistrionManager> people_;  // the scene's pedestrians as last reported
+    int bumpsSeen_ = 0, knockDownsSeen_ = 0, awakeShown_ = -1;
+    float awakeShownAt_ = 0;
 };
 
 /// Path of an object from its root, names joined by '/'.

@@ -26,8 +26,6 @@ public:
     std::string MaleThanku = "MaleThanku";
     std::string FemaleThanku = "FemaleThanku";
     std::string buttonClickClip = "buttonClickClip";
-    std::string maleHit = "maleHit", femaleHit = "femaleHit", boyHit = "boyHit", girlHit = "girlHit";
-    std::string maleDie = "maleDie", femaleDie = "femaleDie", boyDie = "boyDie", girlDie = "girlDie";
     std::string purchaseClip = "purchaseClip", levelCompleteClip = "levelCompleteClip",
                 levelfailedClip = "levelfailedClip", coinsCounting = "coinsCounting";
 

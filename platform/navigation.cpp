@@ -1,5 +1,7 @@
 #include "platform/navigation.h"
 
+#include "platform/navigation_detour.h"
+
 #include <recastnavigation/DetourNavMesh.h>
 #include <recastnavigation/DetourNavMeshBuilder.h>
 #include <recastnavigation/DetourNavMeshQuery.h>
@@ -55,20 +57,11 @@ void NavGeometry::AddVolume(Vec3 center, Vec3 size, int area) {
     volumes.push_back({center - half, center + half, area});
 }
 
-struct NavMesh::Detour {
-    dtNavMesh* mesh = nullptr;
-    dtNavMeshQuery* query = nullptr;
-    int polygons = 0;
-    ~Detour() {
-        dtFreeNavMeshQuery(query);
-        dtFreeNavMesh(mesh);
-    }
-};
-
 NavMesh::NavMesh() = default;
 NavMesh::~NavMesh() = default;
 
 void NavMesh::Clear() {
+    ++generation_;
     detour_.reset();
     areaNames_.clear();
     missingLogged_.clear();

@@ -80,12 +80,16 @@ public:
     /// included; both ends must lie on such an area (within 1 m across and 2 m up or down). False, with
     /// no corners, when there is no complete path.
     bool CalculatePath(Vec3 from, Vec3 to, int areaMask, std::vector<Vec3>* corners) const;
+    /// Goes up each time the mesh is built or cleared: what was found on the old mesh is stale.
+    std::uint64_t generation() const { return generation_; }
 
 private:
+    friend class NavCrowd;  // platform/nav_agent.cpp: the agents walk the same Detour mesh
     struct Detour;
     std::unique_ptr<Detour> detour_;
     std::vector<std::string> areaNames_;
     mutable std::set<std::string, std::less<>> missingLogged_;
+    std::uint64_t generation_ = 0;
 };
 
 /// The current engine's navigation mesh; a scene builds it when it loads and it lives with the engine.

@@ -787,15 +787,18 @@ void PhysicsWorld::Step() {
         moved.push_back(&t);
     }
     // Only the colliders riding a dynamic body moved since the sync at the top of the step.
-    if (!moved.empty())
+    if (!moved.empty()) {
+        // Sorted, so a city of walking people costs colliders times log(bodies), not their product.
+        std::sort(moved.begin(), moved.end());
         for (auto& [id, e] : colliders_) {
             if (!e->active) continue;
             for (const Transform* t = &e->collider->transform(); t; t = t->parent())
-                if (std::find(moved.begin(), moved.end(), t) != moved.end()) {
+                if (std::binary_search(moved.begin(), moved.end(), t)) {
                     RefreshCollider(*e);
                     break;
                 }
         }
+    }
 
     std::set<PairKey> found;
     FindContacts(found);
@@ -1037,7 +1040,11 @@ Vec3 PhysicsWorld::VelocityOf(const btCollisionObject* object) {
 
 void PhysicsWorld::DispatchCollisions() {
     if (touching_.empty() && bodies_.empty()) return;
-    std::map<PairKey, Vec3> found;  // pair -> velocity of its lower-id side relative to the other
+    struct Touch {
+        Vec3 relative;  // velocity of the lower-id side relative to the other
+        Vec3 point[2];  // the first contact point on the lower-id side's surface, then the other's
+    };
+    std::map<PairKey, Touch> found;
     int manifolds = dynamicsDispatcher_->getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         btPersistentManifold* m = dynamicsDispatcher_->getManifoldByIndexInternal(i);
@@ -1047,30 +1054,33 @@ void PhysicsWorld::DispatchCollisions() {
             ColliderEntry* a = ColliderOf(m->getBody0(), point.m_index0);
             ColliderEntry* b = ColliderOf(m->getBody1(), point.m_index1);
             if (!a || !b || a == b || !a->active || !b->active) continue;
-            Vec3 relative = VelocityOf(m->getBody0()) - VelocityOf(m->getBody1());
+            Touch touch{VelocityOf(m->getBody0()) - VelocityOf(m->getBody1()),
+                        {FromBt(point.getPositionWorldOnA()), FromBt(point.getPositionWorldOnB())}};
             if (a->id > b->id) {
                 std::swap(a, b);
-                relative = relative * -1.0f;
+                touch.relative = touch.relative * -1.0f;
+                std::swap(touch.point[0], touch.point[1]);
             }
-            found.emplace(PairKey(a->id, b->id), relative);
+            found.emplace(PairKey(a->id, b->id), touch);
         }
     }
     std::vector<PairKey> exits;
     for (const PairKey& key : touching_)
         if (!found.count(key)) exits.push_back(key);
-    std::vector<std::pair<PairKey, Vec3>> enters;
-    for (const auto& [key, relative] : found)
-        if (!touching_.count(key)) enters.emplace_back(key, relative);
+    std::vector<std::pair<PairKey, Touch>> enters;
+    for (const auto& [key, touch] : found)
+        if (!touching_.count(key)) enters.emplace_back(key, touch);
     touching_.clear();
-    for (const auto& [key, relative] : found) touching_.insert(key);
+    for (const auto& [key, touch] : found) touching_.insert(key);
 
     // Callbacks may destroy colliders: each message looks both sides up again.
-    auto send = [this](const PairKey& key, Vec3 relative, bool enter) {
+    auto send = [this](const PairKey& key, const Touch& touch, bool enter) {
         for (int side = 0; side < 2; ++side) {
             ColliderEntry* self = FindCollider(side == 0 ? key.first : key.second);
             ColliderEntry* other = FindCollider(side == 0 ? key.second : key.first);
             if (!self || !other) return;
-            Collision collision{other->collider, side == 0 ? relative : relative * -1.0f};
+            Collision collision{other->collider, side == 0 ? touch.relative : touch.relative * -1.0f,
+                                touch.point[side]};
             DeliverToSide(self->collider, other->collider, [&collision, enter](Behaviour* b) {
                 if (enter) {
                     b->OnCollisionEnter(collision);
@@ -1080,8 +1090,8 @@ void PhysicsWorld::DispatchCollisions() {
             });
         }
     };
-    for (const PairKey& key : exits) send(key, Vec3{}, false);
-    for (const auto& [key, relative] : enters) send(key, relative, true);
+    for (const PairKey& key : exits) send(key, Touch{}, false);
+    for (const auto& [key, touch] : enters) send(key, touch, true);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -1323,6 +1333,18 @@ void Rigidbody::AddForce(Vec3 force) {
 
 void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
     AddByMode(this, "AddForce", force, mode, {&force_, &acceleration_, &impulse_, &velocityChange_});
+}
+
+void Rigidbody::AddForceAtPosition(Vec3 force, Vec3 position, ForceMode mode) {
+    AddForce(force, mode);
+    if (mode != ForceMode::Force && mode != ForceMode::Impulse) {
+        Log::Warning("Rigidbody::AddForceAtPosition on " + Describe(this) +
+                     ": a mass-free mode has no lever; applied at the centre");
+        return;
+    }
+    const Vec3 center = transform().position() + transform().rotation() * centerOfMass;
+    if (!Finite(position) || !Finite(center)) return;
+    AddTorque(Vec3::Cross(position - center, force), mode);
 }
 
 void Rigidbody::MovePosition(Vec3 position) {

@@ -105,6 +105,10 @@ public:
     /// Bullet estimates from the box around the body's colliders), or
     /// radians per second at once; the last two and Acceleration are whatever the mass.
     void AddTorque(Vec3 torque, ForceMode mode = ForceMode::Force);
+    /// Adds a force (or, by `mode`, an impulse) applied at the world point `position`: the part off the
+    /// centre of mass also turns the body. Only Force and Impulse have a lever; the mass-free modes are
+    /// applied at the centre (logged).
+    void AddForceAtPosition(Vec3 force, Vec3 position, ForceMode mode = ForceMode::Force);
     /// The world pose, which is the transform's: setting it moves the body there at the next fixed step
     /// and keeps its velocities.
     Vec3 position() const;
@@ -234,6 +238,8 @@ private:
 struct Collision {
     Collider* collider = nullptr;
     Vec3 relativeVelocity;
+    /// Where the two first touched (world), on this side's surface; zero in an exit.
+    Vec3 point;
 };
 
 /// Whether a cast sees triggers; the default is not to.

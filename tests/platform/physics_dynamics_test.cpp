@@ -365,9 +365,11 @@ public:
     void OnCollisionEnter(const Collision& c) override {
         Say("hit", c.collider);
         lastSpeed = c.relativeVelocity.Magnitude();
+        lastPoint = c.point;
     }
     void OnCollisionExit(const Collision& c) override { Say("off", c.collider); }
     float lastSpeed = 0;
+    Vec3 lastPoint;
 
 private:
     void Say(const char* what, Collider* other) {
@@ -417,11 +419,29 @@ TEST_F(Dynamics, CollisionEnterNamesTheOtherColliderOnceAndExitWhenItLeaves) {
     EXPECT_EQ(heard.lines, (std::vector<std::string>{"Ground hit Crate", "Crate hit Ground"}))
         << "a body landing and resting touches once";
     EXPECT_NEAR(ear->lastSpeed, std::sqrt(2 * 9.81f * 1.5f), 0.5f) << "it met the ground at its falling speed";
+    // At the first touch the falling crate has sunk a step's fall into the ground at most.
+    EXPECT_NEAR(ear->lastPoint.y, 0.0f, 0.15f) << "the contact point is at the ground";
+    EXPECT_LT(std::abs(ear->lastPoint.x), 0.55f);
 
     heard.lines.clear();
     rb->velocity = {0, 6, 0};
     Step(5);
     EXPECT_EQ(heard.lines, (std::vector<std::string>{"Ground off Crate", "Crate off Ground"}));
+}
+
+TEST_F(Dynamics, AnImpulseAtAPointPushesAndTurnsTheBody) {
+    // Through the centre: pushed, not turned; above it: pushed as much and turned about the lever.
+    Rigidbody* centre = Floating("Centre", {0, 10, 0});
+    Rigidbody* high = Floating("High", {10, 10, 0});
+    centre->AddForceAtPosition({4, 0, 0}, {0, 10, 0}, Rigidbody::ForceMode::Impulse);
+    high->AddForceAtPosition({4, 0, 0}, {10, 10.5f, 0}, Rigidbody::ForceMode::Impulse);
+    Step();
+    EXPECT_NEAR(centre->velocity.x, 2.0f, 0.05f);  // 4 N s on 2 kg
+    EXPECT_NEAR(high->velocity.x, 2.0f, 0.05f);
+    EXPECT_LT(centre->angularVelocity.Magnitude(), 1e-3f);
+    // r x F = (0, 0.5, 0) x (4, 0, 0) = (0, 0, -2): it turns about -z.
+    EXPECT_LT(high->angularVelocity.z, -0.5f);
+    EXPECT_NEAR(high->angularVelocity.x, 0.0f, 1e-3f);
 }
 
 }  // namespace
