@@ -15,42 +15,14 @@
 #include "platform/physics.h"
 #include "platform/sdk/sdk_registry.h"
 #include "tests/support/world.h"
+#include "bench/gameplay_world.h"
 
 namespace {
 
-using testing_support::World;
+using bench::BareBulletScene;
+using bench::GameplayWorld;
 
-constexpr float kFrame = 1.0f / 60.0f;
-
-/// A returning player's save, the shipped data and the recording SDK stand-ins; the scene is not loaded.
-struct GameplayWorld {
-    GameplayWorld()
-        : w([](platform::MemoryPrefsBackend& save) {
-              save.committed["tutorial"] = platform::PrefValue::Int(1);
-          }) {
-        courier::GlobalConstant::ResetAll();
-        platform::sdk::SdkRegistry::InstallRecording();
-        auto data = courier::LoadGameData(courier::DefaultDataFolder());
-        if (!data) return;
-        ok = true;
-        courier::RegisterScenes(w.e(), std::make_shared<const courier::GameData>(std::move(*data)));
-        emptyScene = w.e().sceneCount();
-        w.e().AddScene("Empty", [](platform::Engine&) {});
-    }
-    ~GameplayWorld() {
-        platform::sdk::SdkRegistry::Reset();
-        courier::GlobalConstant::ResetAll();
-    }
-    /// The scene with the autoplayer on its first order: the offer is accepted and the player walks.
-    void StartPlaying() {
-        w.e().LoadSceneNow(courier::kGameplayScene);
-        w.e().CreateObject("AutoPlayer")->AddComponent<courier::AutoPlayer>();
-        w.Seconds(3.0f);
-    }
-    World w;
-    bool ok = false;
-    int emptyScene = -1;
-};
+using bench::kFrame;
 
 void BM_GameplayFrame(benchmark::State& state) {
     GameplayWorld g;
@@ -65,82 +37,6 @@ void BM_GameplayFrame(benchmark::State& state) {
 BENCHMARK(BM_GameplayFrame);
 
 // ---------------------------------------------------------------- the floor: Bullet alone
-
-/// Every active collider of the scene as a Bullet object in one world, at its pose and scaled size; the
-/// ones under a rigidbody move with it as kinematic objects, triggers take part without a response.
-class BareBulletScene {
-public:
-    explicit BareBulletScene(platform::Engine& e)
-        : dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &solver_, &config_) {
-        world_.setGravity(btVector3(0, -9.81f, 0));
-        e.ForEachObject([this](const platform::GameObject& object) {
-            for (auto& c : object.components())
-                if (auto* collider = dynamic_cast<platform::Collider*>(c.get());
-                    collider && collider->isActiveAndEnabled())
-                    Add(*collider);
-        });
-    }
-    ~BareBulletScene() {
-        for (auto& o : objects_) world_.removeCollisionObject(o.get());
-    }
-    /// The fixed steps a frame of `micros` takes, counted as the engine counts them.
-    void Frame(std::int64_t micros) {
-        accumulator_ += micros;
-        while (accumulator_ >= kStepMicros) {
-            world_.stepSimulation(kStepMicros / 1e6f, 0);
-            accumulator_ -= kStepMicros;
-        }
-    }
-    std::size_t size() const { return objects_.size(); }
-
-private:
-    static constexpr std::int64_t kStepMicros = 20000;
-
-    void Add(const platform::Collider& c) {
-        platform::ColliderShape s = c.shape();
-        platform::Vec3 k = c.transform().lossyScale();
-        k = {std::fabs(k.x), std::fabs(k.y), std::fabs(k.z)};
-        auto at_least = [](float v) { return std::max(std::fabs(v), 1e-3f); };
-        std::unique_ptr<btCollisionShape> shape;
-        switch (s.kind) {
-            case platform::ColliderShape::Kind::Box:
-                shape = std::make_unique<btBoxShape>(btVector3(at_least(s.size.x * k.x * 0.5f),
-                                                               at_least(s.size.y * k.y * 0.5f),
-                                                               at_least(s.size.z * k.z * 0.5f)));
-                break;
-            case platform::ColliderShape::Kind::Sphere:
-                shape = std::make_unique<btSphereShape>(at_least(s.radius * std::max({k.x, k.y, k.z})));
-                break;
-            case platform::ColliderShape::Kind::Capsule: {
-                float r = at_least(s.radius * std::max(k.x, k.z));
-                shape = std::make_unique<btCapsuleShape>(r, std::max(0.0f, s.height * k.y - 2 * r));
-                break;
-            }
-        }
-        platform::Vec3 p = c.transform().TransformPoint(c.center);
-        platform::Quat q = c.transform().rotation();
-        auto o = std::make_unique<btCollisionObject>();
-        o->setCollisionShape(shape.get());
-        o->setWorldTransform(btTransform(btQuaternion(q.x, q.y, q.z, q.w).normalized(), btVector3(p.x, p.y, p.z)));
-        int flags = c.attachedRigidbody() ? btCollisionObject::CF_KINEMATIC_OBJECT
-                                          : btCollisionObject::CF_STATIC_OBJECT;
-        if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-        o->setCollisionFlags(flags);
-        if (c.attachedRigidbody()) o->setActivationState(DISABLE_DEACTIVATION);
-        world_.addCollisionObject(o.get());
-        shapes_.push_back(std::move(shape));
-        objects_.push_back(std::move(o));
-    }
-
-    btDefaultCollisionConfiguration config_;
-    btCollisionDispatcher dispatcher_;
-    btDbvtBroadphase broadphase_;
-    btSequentialImpulseConstraintSolver solver_;
-    btDiscreteDynamicsWorld world_;
-    std::vector<std::unique_ptr<btCollisionShape>> shapes_;
-    std::vector<std::unique_ptr<btCollisionObject>> objects_;
-    std::int64_t accumulator_ = 0;
-};
 
 void BM_BareBulletStepOfGameplayBodies(benchmark::State& state) {
     GameplayWorld g;

@@ -71,6 +71,10 @@ bool NavMesh::built() const {
     return detour_ != nullptr;
 }
 
+const void* NavMesh::detourMesh() const {
+    return detour_ ? detour_->mesh : nullptr;
+}
+
 int NavMesh::polygonCount() const {
     return detour_ ? detour_->polygons : 0;
 }

@@ -82,6 +82,9 @@ public:
     bool CalculatePath(Vec3 from, Vec3 to, int areaMask, std::vector<Vec3>* corners) const;
     /// Goes up each time the mesh is built or cleared: what was found on the old mesh is stale.
     std::uint64_t generation() const { return generation_; }
+    /// The Detour mesh behind this one (a `dtNavMesh`), for benchmarks that measure Detour alone on the
+    /// same mesh; null while empty. Game code never uses it.
+    const void* detourMesh() const;
 
 private:
     friend class NavCrowd;  // platform/nav_agent.cpp: the agents walk the same Detour mesh

@@ -11,6 +11,7 @@ void PedistrionController::Awake() {
     anim = GetComponent<platform::Animator>();
     agent = GetComponent<platform::NavMeshAgent>();
     patrol = GetComponent<SimpleNavMeshPatrol>();
+    body = GetComponent<platform::Rigidbody>();
     SetActive(false);
 }
 
@@ -26,6 +27,7 @@ void PedistrionController::SetActive(bool active) {
     if (anim) anim->enabled = active;
     if (agent) agent->SetEnabled(active);
     if (patrol) patrol->SetEnabled(active);
+    if (body) body->SetEnabled(active);
     if (childGameobject) childGameobject->SetActive(active);
     if (bones) bones->SetActive(active);
 }

@@ -6,6 +6,7 @@
 #include "platform/animator.h"
 #include "platform/nav_agent.h"
 #include "platform/object.h"
+#include "platform/physics.h"
 #include "platform/routine.h"
 
 namespace courier {
@@ -23,6 +24,9 @@ public:
     platform::Ref<platform::GameObject> childGameobject;  // the visible model
     platform::Ref<platform::GameObject> bones;            // the skeleton, with the ragdoll's limbs
     platform::Ref<PedistrionManager> manager;
+    /// The walking body: its collider is the model's, so asleep it has nothing to touch and sits out
+    /// the physics steps.
+    platform::Ref<platform::Rigidbody> body;
 
     void Awake() override;
     void Start() override;

@@ -1,0 +1,122 @@
+// The full city, headless: one gameplay frame (fixed steps included) with the pedestrians, the walkway
+// walkers and the traffic out, at 50 to 500 pedestrians; and beside it the floor of the same world, a
+// bare Bullet step of the same colliders plus a bare Detour crowd update of the same agents.
+#include <benchmark/benchmark.h>
+#include <recastnavigation/DetourCrowd.h>
+#include <recastnavigation/DetourNavMesh.h>
+
+#include <vector>
+
+#include "bench/gameplay_world.h"
+#include "platform/nav_agent.h"
+#include "platform/navigation.h"
+#include "world/pedistrion_controller.h"
+
+namespace {
+
+using bench::BareBulletScene;
+using bench::GameplayWorld;
+using bench::kFrame;
+
+/// The shipped paths repeated until there are `count`, each copy a little to the side of the last.
+void Crowded(courier::GameData& data, int count) {
+    auto& people = data.pedestrians;
+    const auto shipped = people.paths;
+    if (shipped.empty()) return;
+    people.paths.clear();
+    for (int i = 0; i < count; ++i) {
+        auto path = shipped[i % shipped.size()];
+        const float shift = 0.8f * static_cast<float>(i / shipped.size());
+        for (auto& p : path) p = p + platform::Vec3{shift, 0, shift};
+        people.paths.push_back(path);
+    }
+    people.spawnDelay = 0.01f;
+}
+
+/// The scene with the autoplayer on its first order and every pedestrian out and checked.
+struct City {
+    explicit City(int pedestrians) : g([pedestrians](courier::GameData& d) { Crowded(d, pedestrians); }) {
+        if (!g.ok) return;
+        g.StartPlaying();
+        g.w.Seconds(3.0f + 0.02f * static_cast<float>(pedestrians));
+    }
+    int Awake() {
+        auto* people = g.w.e().FindObjectOfType<courier::PedistrionManager>();
+        return people ? people->awakeCount : 0;
+    }
+    GameplayWorld g;
+};
+
+void BM_FullCityFrame(benchmark::State& state) {
+    City city(static_cast<int>(state.range(0)));
+    if (!city.g.ok) {
+        state.SkipWithError("scene data did not load");
+        return;
+    }
+    for (auto _ : state) city.g.w.Step(kFrame);
+    state.counters["awake"] = city.Awake();
+    state.counters["objects"] = static_cast<double>(city.g.w.e().objectCount());
+}
+BENCHMARK(BM_FullCityFrame)->Arg(50)->Arg(100)->Arg(200)->Arg(500);
+
+/// Detour's crowd alone, on the city's mesh, with an agent where each of the scene's walks and headed
+/// where it is headed.
+class BareCrowd {
+public:
+    explicit BareCrowd(platform::Engine& e) {
+        const auto* mesh = static_cast<const dtNavMesh*>(platform::Navigation::mesh().detourMesh());
+        if (!mesh || !crowd_->init(1024, 2.0f, const_cast<dtNavMesh*>(mesh))) return;
+        e.ForEachObject([this](const platform::GameObject& object) {
+            auto* agent = object.GetComponent<platform::NavMeshAgent>();
+            if (!agent || !agent->isActiveAndEnabled() || !agent->isOnNavMesh()) return;
+            dtCrowdAgentParams p{};
+            p.radius = agent->radius;
+            p.height = 2;
+            p.maxAcceleration = agent->acceleration;
+            p.maxSpeed = agent->speed;
+            p.collisionQueryRange = p.radius * 12;
+            p.pathOptimizationRange = p.radius * 30;
+            p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                            DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+            p.separationWeight = 2;
+            const platform::Vec3 at = object.transform().position();
+            const int index = crowd_->addAgent(&at.x, &p);
+            if (index < 0) return;
+            const platform::Vec3 to = agent->destination();
+            float nearest[3];
+            dtPolyRef ref = 0;
+            const float extents[3] = {2, 2, 2};
+            dtQueryFilter filter;
+            if (dtStatusSucceed(crowd_->getNavMeshQuery()->findNearestPoly(&to.x, extents, &filter, &ref, nearest)) && ref)
+                crowd_->requestMoveTarget(index, ref, nearest);
+            ++agents_;
+        });
+    }
+    ~BareCrowd() { dtFreeCrowd(crowd_); }
+    void Update() { crowd_->update(kFrame, nullptr); }
+    int agents() const { return agents_; }
+
+private:
+    dtCrowd* crowd_ = dtAllocCrowd();
+    int agents_ = 0;
+};
+
+void BM_FullCityFloor(benchmark::State& state) {
+    City city(static_cast<int>(state.range(0)));
+    if (!city.g.ok) {
+        state.SkipWithError("scene data did not load");
+        return;
+    }
+    BareBulletScene bare(city.g.w.e());
+    BareCrowd crowd(city.g.w.e());
+    const auto frame = platform::SecondsToMicros(kFrame);
+    for (auto _ : state) {
+        bare.Frame(frame);
+        crowd.Update();
+    }
+    state.counters["colliders"] = static_cast<double>(bare.size());
+    state.counters["agents"] = crowd.agents();
+}
+BENCHMARK(BM_FullCityFloor)->Arg(50)->Arg(100)->Arg(200)->Arg(500);
+
+}  // namespace
