@@ -2,10 +2,12 @@
 
 #include "game/gameplay_parts.h"
 #include "game/level_factory.h"
+#include "interface/object_selector.h"
 #include "progression/day_complete_panels.h"
 #include "progression/game_manager.h"
 #include "progression/level_sequence_manager.h"
 #include "progression/task_controller.h"
+#include "platform/physics.h"
 #include "vehicles/mobile_phone_pick_up.h"
 #include "world/draw_map_path.h"
 
@@ -31,6 +33,13 @@ GameManager* BuildLevel(SceneBuilder& b, const GameData& data, const PlayerPart&
     hub->_vhicleBag = vehicles.bag;
     // One phone for every vehicle: the active one moves it onto its handlebar.
     hub->_MobilePhone = b.Obj("RiderPhone", vehicles.managers, false);
+    // A tap on the phone in the world toggles it: a trigger, so it rides along without touching the
+    // vehicle's physics, and tagged for the selector's ray.
+    hub->_MobilePhone->tag = "mobile";
+    auto* phoneBox = hub->_MobilePhone->AddComponent<platform::BoxCollider>();
+    phoneBox->isTrigger = true;
+    phoneBox->size = {0.12f, 0.2f, 0.05f};
+    b.Obj("ObjectSelector", vehicles.managers)->AddComponent<ObjectSelector>();
     hub->routes = guidance.route;
     hub->minimapItem = guidance.minimap;
     hub->day_completePanels = hud.gifts;

@@ -1,6 +1,7 @@
 // The settings the static facades read and write, each a part of the current engine, so a test's
 // engine starts from the start-up values and two engines never see each other's.
 
+#include <cmath>
 #include <string>
 
 #include "platform/engine.h"
@@ -45,6 +46,16 @@ Camera* Camera::main() {
 }
 void Camera::SetMain(Camera* camera) {
     Settings().mainCamera = camera;
+}
+
+Vec3 Camera::ViewportPointToDirection(Vec3 viewport, float aspect) const {
+    // The window's projection: the vertical field of view held to 5..170 degrees, the horizontal one
+    // widened by the aspect.
+    const float t = std::tan(mathf::Clamp(fieldOfView, 5.0f, 170.0f) * 0.5f * 3.14159265358979f / 180.0f);
+    const float a = aspect > 0 && std::isfinite(aspect) ? aspect : 1.0f;
+    const Quat rotation = transform().rotation();
+    const Vec3 local{(2 * viewport.x - 1) * a * t, (2 * viewport.y - 1) * t, 1};
+    return (rotation * local).Normalized();
 }
 
 int Screen::sleepTimeout() {

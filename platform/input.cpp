@@ -1,6 +1,7 @@
 #include "platform/input.h"
 
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -14,6 +15,9 @@ namespace {
 
 struct InputAxes {
     std::map<std::string, float, std::less<>> axes;
+    std::int64_t pointerFrame = -1;  // the frame that sees the last press
+    Vec3 pointerViewport;
+    float pointerAspect = 1;
 };
 
 InputAxes& Axes() {
@@ -34,6 +38,26 @@ void Input::SetAxisRaw(std::string_view name, float value) {
         value = 0;
     }
     Axes().axes.insert_or_assign(std::string(name), mathf::Clamp(value, -1.0f, 1.0f));
+}
+
+void Input::PressPointer(Vec3 viewport, float aspect) {
+    if (!std::isfinite(viewport.x) || !std::isfinite(viewport.y) || !(aspect > 0) || !std::isfinite(aspect)) {
+        Log::Error("Input: a pointer press with a non-finite point or an aspect not above 0 is ignored");
+        return;
+    }
+    InputAxes& a = Axes();
+    // Frames count up as they begin, so the frame after the current count is the one that sees it.
+    a.pointerFrame = Engine::current().frameCount() + 1;
+    a.pointerViewport = {mathf::Clamp(viewport.x, 0.0f, 1.0f), mathf::Clamp(viewport.y, 0.0f, 1.0f), 0};
+    a.pointerAspect = aspect;
+}
+
+bool Input::GetPointerDown(Vec3& viewport, float& aspect) {
+    const InputAxes& a = Axes();
+    if (a.pointerFrame != Engine::current().frameCount()) return false;
+    viewport = a.pointerViewport;
+    aspect = a.pointerAspect;
+    return true;
 }
 
 }  // namespace platform

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "platform/math.h"
+
 namespace platform {
 
 /// The engine's named input axes ("Horizontal", "Vertical"), as a keyboard or pad would feed them, each in
@@ -12,6 +14,13 @@ struct Input {
     static float GetAxisRaw(std::string_view name);
     /// Sets an axis, clamped to -1..1; NaN is refused with a logged error and the axis reads 0.
     static void SetAxisRaw(std::string_view name, float value);
+
+    /// The primary pointer went down on the open scene (not on the UI) at `viewport`: x and y in 0..1 from
+    /// the bottom-left corner of a screen `aspect` times as wide as it is tall. A view calls it between
+    /// frames as the press arrives; the frame that follows sees it, and only that frame.
+    static void PressPointer(Vec3 viewport, float aspect);
+    /// True in the frame after a PressPointer, with its point and the screen's aspect.
+    static bool GetPointerDown(Vec3& viewport, float& aspect);
 };
 
 }  // namespace platform

@@ -100,6 +100,9 @@ public:
     /// The current engine's player view camera; null until set, and once that camera is destroyed.
     static Camera* main();
     static void SetMain(Camera* camera);
+    /// The unit direction from the camera through `viewport` (x and y in 0..1 from the bottom-left) of a
+    /// screen `aspect` times as wide as tall, as the window projects the scene through this camera.
+    Vec3 ViewportPointToDirection(Vec3 viewport, float aspect) const;
 };
 
 /// The root of a UI tree as a view draws it: over everything on the screen (overlay), or in front of a

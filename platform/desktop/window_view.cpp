@@ -19,6 +19,7 @@
 #include "platform/desktop/scene_renderer.h"
 #include "platform/desktop/sound_mixer.h"
 #include "platform/engine.h"
+#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/pointer_input.h"
 #include "platform/ui.h"
@@ -269,10 +270,19 @@ void WindowView::PollInput(Engine& engine) {
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) engine.RequestQuit();
                 break;
             case SDL_MOUSEBUTTONDOWN:
-                if (event.button.button == SDL_BUTTON_LEFT)
-                    w.pointer.Press(engine, canvas,
-                                    canvas.FromWindow(static_cast<float>(event.button.x),
-                                                      static_cast<float>(event.button.y)));
+                if (event.button.button == SDL_BUTTON_LEFT) {
+                    const GameObject* target =
+                        w.pointer.Press(engine, canvas,
+                                        canvas.FromWindow(static_cast<float>(event.button.x),
+                                                          static_cast<float>(event.button.y)));
+                    // A press on the open scene reaches the world: the game may ray-cast through it.
+                    int width = 0, height = 0;
+                    SDL_GetWindowSize(w.window, &width, &height);
+                    if (!target && width > 0 && height > 0)
+                        Input::PressPointer({static_cast<float>(event.button.x) / static_cast<float>(width),
+                                             1 - static_cast<float>(event.button.y) / static_cast<float>(height), 0},
+                                            static_cast<float>(width) / static_cast<float>(height));
+                }
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (event.button.button == SDL_BUTTON_LEFT)

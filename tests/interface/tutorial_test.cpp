@@ -3,7 +3,10 @@
 #include <vector>
 
 #include "platform/animator.h"
+#include "interface/object_selector.h"
+#include "platform/input.h"
 #include "platform/physics.h"
+#include "platform/render.h"
 #include "tests/interface/hud_fixture.h"
 #include "vehicles/left_hand_ik.h"
 
@@ -326,6 +329,56 @@ TEST_F(RiderPhoneTest, AFailedOrderShowsTheEmptyScreenAndKeepsThePhoneInHand) {
     SetActive(hub->_OrderDetailCanvas, true);
     orders->OnOrderFailed.Invoke(nullptr);
     EXPECT_TRUE(On(hub->_OrderDetailCanvas));
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Tapping the phone in the world
+
+TEST_F(RiderPhoneTest, ATapOnThePhoneModelTogglesItOnlyWhileRidingAndNoToggleIsUnderWay) {
+    const struct {
+        const char* name;
+        platform::Vec3 tap;  // where on the screen
+        const char* tag;
+        bool riding, toggling;
+        bool raised;
+    } cases[] = {
+        {"a tap on the phone while riding", {0.5f, 0.5f, 0}, "mobile", true, false, true},
+        {"a tap beside it", {0.9f, 0.5f, 0}, "mobile", true, false, false},
+        {"an object not tagged as the phone", {0.5f, 0.5f, 0}, "Untagged", true, false, false},
+        {"on foot", {0.5f, 0.5f, 0}, "mobile", false, false, false},
+        {"while a toggle is under way", {0.5f, 0.5f, 0}, "mobile", true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        BuildPhone(true);
+        Activate();
+        platform::GameObject* cameraObject = nullptr;
+        {
+            platform::BuildScope scope(world->e());
+            model->tag = c.tag;
+            auto* box = model->AddComponent<platform::BoxCollider>();
+            box->isTrigger = true;
+            box->size = {0.12f, 0.2f, 0.05f};
+            world->e().CreateObject("Selector")->AddComponent<courier::ObjectSelector>();
+            cameraObject = world->e().CreateObject("Main Camera");
+        }
+        auto* camera = cameraObject->AddComponent<platform::Camera>();
+        platform::Camera::SetMain(camera);
+        // Half a metre in front of the phone, looking straight at it.
+        const platform::Vec3 at = model->transform().position();
+        cameraObject->transform().SetPosition(at + platform::Vec3{0, 0, -0.5f});
+        GlobalConstant::isPlayerOnVehicle = c.riding;
+        GlobalConstant::togglePhone = c.toggling;
+        platform::Input::PressPointer(c.tap, 16.0f / 9.0f);
+        world->Seconds(0.6f);
+        EXPECT_EQ(phone->isPickUpPhone, c.raised);
+        if (c.raised) {
+            EXPECT_LT(Gap(model->transform().position(), hand->transform().position()), 1e-3f)
+                << "raised once: a press is seen by one frame only";
+        }
+    }
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/math.h"
+#include "platform/render.h"
 #include "tests/support/world.h"
 
 namespace platform {
@@ -73,6 +75,58 @@ TEST(Input, AxesReadZeroUntilSetAreClampedAndRefuseNaN) {
     EXPECT_TRUE(capture.Contains("NaN", LogLevel::Error));
     testing_support::World other;
     EXPECT_EQ(Input::GetAxisRaw("Horizontal"), 0) << "a new engine starts with its own axes";
+}
+
+// A behaviour that notes each frame whether it saw a pointer press.
+class PressWatcher : public Behaviour {
+public:
+    std::vector<bool> seen;
+    Vec3 point;
+    float aspect = 0;
+    void Update() override { seen.push_back(Input::GetPointerDown(point, aspect)); }
+};
+
+TEST(Input, APointerPressIsSeenByTheNextFrameAloneAndBadPressesAreRefused) {
+    testing_support::World world;
+    auto* watcher = world.e().CreateObject("Watcher")->AddComponent<PressWatcher>();
+    world.Step();
+    Input::PressPointer({0.25f, 1.5f, 0}, 16.0f / 9.0f);
+    world.Step();
+    world.Step();
+    EXPECT_EQ(watcher->seen, (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(watcher->point.x, 0.25f);
+    EXPECT_EQ(watcher->point.y, 1.0f) << "a point off the screen is held to its edge";
+    EXPECT_NEAR(watcher->aspect, 16.0f / 9.0f, 1e-6f);
+
+    LogCapture capture;
+    Input::PressPointer({NAN, 0.5f, 0}, 1);
+    Input::PressPointer({0.5f, 0.5f, 0}, 0);
+    world.Step();
+    EXPECT_FALSE(watcher->seen.back());
+    EXPECT_TRUE(capture.Contains("pointer press", LogLevel::Error));
+}
+
+TEST(CameraRay, TheDirectionThroughAViewportPointMatchesTheWindowsProjection) {
+    testing_support::World world;
+    auto* camera = world.e().CreateObject("Camera")->AddComponent<Camera>();
+    camera->fieldOfView = 90;  // the top edge of the screen is 45 degrees up
+    camera->transform().SetRotation(Quat::Euler(0, 90, 0));  // looking along +x
+    const struct {
+        Vec3 viewport;
+        float aspect;
+        Vec3 expected;
+    } cases[] = {
+        {{0.5f, 0.5f, 0}, 1, {1, 0, 0}},
+        {{0.5f, 1, 0}, 1, Vec3{1, 1, 0}.Normalized()},
+        {{1, 0.5f, 0}, 2, Vec3{1, 0, -2}.Normalized()},  // right of a screen twice as wide: x turns to -z
+        {{0, 0, 0}, 1, Vec3{1, -1, 1}.Normalized()},
+    };
+    for (const auto& c : cases) {
+        const Vec3 d = camera->ViewportPointToDirection(c.viewport, c.aspect);
+        EXPECT_NEAR(d.x, c.expected.x, 1e-4f);
+        EXPECT_NEAR(d.y, c.expected.y, 1e-4f);
+        EXPECT_NEAR(d.z, c.expected.z, 1e-4f);
+    }
 }
 
 }  // namespace
