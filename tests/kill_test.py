@@ -6,7 +6,7 @@ SQLite's integrity check and keep its one table readable; the wallet ("PlayerMon
 below the value the previous kill left committed (autoplay only earns); and no key committed before
 must be gone. The game then starts again on the same save folder, as a player reopening it would.
 
-    tests/kill_test.py --game build/app/courier [--kills 50] [--seed 1] [--longest 1.5]
+    tests/kill_test.py --game build/app/courier [--kills 50] [--seed 1] [--longest 1.5] [--fresh]
 """
 
 import argparse
@@ -44,6 +44,20 @@ def read_save(path):
 GAVE_UP = 4
 
 
+def returning_player(path):
+    """A save past the first run with consent given: autoplay goes straight to deliveries, so money moves
+    within the short runs between kills even in a sanitized build (the first run's tutorial takes longer
+    than most runs last there)."""
+    con = sqlite3.connect(path)
+    try:
+        con.execute("CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value)")
+        con.executemany("INSERT INTO prefs VALUES (?, 'int', 1)",
+                        [(k,) for k in ("tutorial", "FirstLevelComplete", "FirstTime", "policy")])
+        con.commit()
+    finally:
+        con.close()
+
+
 def money(rows):
     entry = rows.get("PlayerMoney")
     return entry[1] if entry and entry[0] == "int" else 100  # the wallet's default
@@ -56,11 +70,15 @@ def main():
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--longest", type=float, default=1.5, help="longest run before a kill, in seconds")
     parser.add_argument("--keep", action="store_true", help="keep the save folder")
+    parser.add_argument("--fresh", action="store_true",
+                        help="start from no save (the first run's tutorial) instead of a returning player's")
     args = parser.parse_args()
 
     rng = random.Random(args.seed)
     folder = tempfile.mkdtemp(prefix="courier-kill-")
     save = os.path.join(folder, "prefs.sqlite3")
+    if not args.fresh:
+        returning_player(save)
     committed = {}
     start_money = None
     failures = []
