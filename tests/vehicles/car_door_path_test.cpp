@@ -3,13 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "platform/engine.h"
 #include "platform/physics.h"
-#include "tests/support/world.h"
+#include "tests/vehicles/parked_car_fixture.h"
 #include "vehicles/car_obstacle_avoidance_path.h"
-#include "vehicles/statics.h"
 
 namespace courier {
 namespace {
@@ -17,65 +14,14 @@ namespace {
 using platform::GameObject;
 using platform::Vec3;
 
-// Scripts on the player that a walk must switch off (by their names) and one it must leave alone.
-class WalkerController : public platform::Behaviour {};
-class InputGate : public platform::Behaviour {};
-class Nameplate : public platform::Behaviour {};
-
-/// A car 2 m wide and 4 m long (its middle 0.75 m up) at the origin facing +z, in its 6 by 8 m zone, on
-/// flat ground; the player waits outside the zone.
-class CarDoorPathTest : public ::testing::Test {
+/// The parked car with the walk round its corners.
+class CarDoorPathTest : public testing_parked_car::ParkedCarFixture {
 protected:
-    void SetUp() override {
-        ResetVehiclesStatics();
-        w = std::make_unique<testing_support::World>();
-        auto& e = w->e();
-        auto* ground = e.CreateObject("Ground");
-        ground->transform().SetPosition({0, -0.5f, 0});
-        ground->AddComponent<platform::BoxCollider>()->size = {200, 1, 200};
-
-        car = e.CreateObject("ParkedCar");
-        auto* body = car->AddComponent<platform::BoxCollider>();
-        body->size = {2, 1.5f, 4};
-        body->center = {0, 0.75f, 0};
-        auto* zone = car->AddComponent<platform::BoxCollider>();
-        zone->isTrigger = true;
-        zone->size = {6, 3, 8};
-        door = e.CreateObject("LeftDoor");
-        door->transform().SetPosition({-1.6f, 0, 0.5f});
-        e.BeginBuild();
+    void AddWalk() override {
         walk = car->AddComponent<CarObstacleAvoidancePath>();
         walk->leftDoorPoint = door;
-        e.EndBuild();
-
-        player = e.CreateObject("Player");
-        player->tag = "Player";
-        auto* capsule = player->AddComponent<platform::CapsuleCollider>();
-        capsule->radius = 0.3f;
-        capsule->height = 1.8f;
-        capsule->center = {0, 0.9f, 0};
-        playerBody = player->AddComponent<platform::Rigidbody>();
-        playerBody->SetKinematic(true);
-        controller = player->AddComponent<WalkerController>();
-        gate = player->AddComponent<InputGate>();
-        gate->SetEnabled(false);  // off before the walk: it must stay off after it
-        nameplate = player->AddComponent<Nameplate>();
-        player->transform().SetPosition({0, 0, 30});
-        w->Step();
     }
-    void TearDown() override {
-        w.reset();
-        ResetVehiclesStatics();
-    }
-    void EnterAt(Vec3 p) {
-        player->transform().SetPosition(p);
-        w->Step(0.02f);
-    }
-    std::unique_ptr<testing_support::World> w;
-    GameObject *car = nullptr, *door = nullptr, *player = nullptr;
     CarObstacleAvoidancePath* walk = nullptr;
-    platform::Rigidbody* playerBody = nullptr;
-    platform::Behaviour *controller = nullptr, *gate = nullptr, *nameplate = nullptr;
 };
 
 TEST_F(CarDoorPathTest, ThePathIsStraightWhenClearAndGoesRoundOneOrTwoCornersAtTheWalkersHeight) {
