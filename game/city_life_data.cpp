@@ -13,6 +13,7 @@ constexpr Range kMarks{1.0, 100000.0};
 constexpr Range kRay{0.01, 10.0};
 constexpr Range kDegrees{-360.0, 360.0};
 constexpr Range kVehicleNumber{0.0, 1000.0};
+constexpr Range kBeside{-10.0, 10.0};  // m, a door point from its car's middle
 constexpr std::size_t kMaxWaypoints = 1000;
 
 const nlohmann::json* Section(DataFile& data, const char* name, bool array) {
@@ -90,6 +91,24 @@ std::optional<CityLifeData> LoadCityLife(const std::filesystem::path& file) {
             spot.position = data.Vec3(r, where, "position", {}, true);
             spot.yaw = data.Float(r, where, "yaw", spot.yaw, kDegrees);
             life.rewardedVehicles.push_back(spot);
+        }
+    }
+    if (const nlohmann::json* v = Section(data, "parkedCars", true)) {
+        for (std::size_t i = 0; i < v->size() && data.ok(); ++i) {
+            const nlohmann::json& r = (*v)[i];
+            const std::string where = "parked car " + std::to_string(i);
+            if (!r.is_object()) {
+                data.Fail(where, "", "expected an object");
+                break;
+            }
+            CityLifeData::ParkedCar car;
+            car.doorWalk = data.Enum(r, where, "doorWalk", {"AroundCorners", "NavMesh"}, 0) == 1
+                               ? CityLifeData::ParkedCar::DoorWalk::NavMesh
+                               : CityLifeData::ParkedCar::DoorWalk::AroundCorners;
+            car.position = data.Vec3(r, where, "position", {}, true);
+            car.yaw = data.Float(r, where, "yaw", car.yaw, kDegrees);
+            car.door = data.Vec3(r, where, "door", car.door, false, kBeside);
+            life.parkedCars.push_back(car);
         }
     }
     if (!data.ok()) return std::nullopt;

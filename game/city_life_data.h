@@ -11,7 +11,8 @@
 namespace courier {
 
 /// What lives in the city besides the player, as authored in data/city_life.json: the outline look, the
-/// skid marks, the traffic riders' loops and the vehicles parked for a rewarded ad. A missing file is an
+/// skid marks, the traffic riders' loops, the vehicles parked for a rewarded ad and the cars parked with a
+/// walk to their door. A missing file is an
 /// empty city; every field absent keeps the game's default.
 struct CityLifeData {
     struct Outline {
@@ -35,6 +36,15 @@ struct CityLifeData {
         float yaw = 0;  // degrees
     };
     std::vector<RewardedVehicleSpot> rewardedVehicles;
+    /// A car parked in the city that walks the on-foot player to its door: round its corners, or on the
+    /// navigation mesh.
+    struct ParkedCar {
+        enum class DoorWalk { AroundCorners, NavMesh } doorWalk = DoorWalk::AroundCorners;
+        platform::Vec3 position;
+        float yaw = 0;  // degrees
+        platform::Vec3 door{-1.6f, 0, 0.5f};  // the door point, in the car's own space
+    };
+    std::vector<ParkedCar> parkedCars;
 };
 
 /// Reads the city's life; nothing (with file, record and field logged) when any of it is malformed.

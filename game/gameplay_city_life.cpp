@@ -1,16 +1,27 @@
 // The city's life around the player: outlines on what the player is pointed to, skid marks under the
-// motor vehicles, the traffic riders on their loops and the vehicles parked for a rewarded ad.
+// motor vehicles, the traffic riders on their loops, the vehicles parked for a rewarded ad and the cars
+// parked with a walk to their door.
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "game/gameplay_parts.h"
+#include "core/global_constant.h"
 #include "interface/rewarded_vehicle.h"
+#include "interface/ui_manager.h"
 #include "platform/animator.h"
 #include "platform/mesh.h"
 #include "platform/physics.h"
+#include "platform/log.h"
+#include "platform/render.h"
+#include "platform/ui.h"
 #include "progression/game_manager.h"
+#include "services/rewarded_ads_controller.h"
+#include "vehicles/car_obstacle_avoidance_path.h"
 #include "vehicles/mobile_phone_pick_up.h"
+#include "vehicles/robust_nav_mesh_car_door.h"
 #include "vehicles/vehicle_manager.h"
 #include "vehicles/vehicle_props.h"
 #include "world/cycle_ai.h"
@@ -69,9 +80,75 @@ void AddSkids(SceneBuilder& b, GameObject* v, const VehicleKindData& kind, bool 
     }
 }
 
+// The rewarded ad the HUD's rewarded-vehicle button asks for.
+constexpr const char* kRewardedVehiclePlacement = "rv_vehicle";
+
+// The button offers the vehicle the player last walked up to (its number is on the flag board); a watched
+// ad makes that vehicle rideable and takes the offer off the HUD.
+void BindRewardedVehicleButton(SceneBuilder& b, UiManager* ui, std::vector<platform::Ref<RewardedVehicle>> parked) {
+    if (!ui || !ui->RV_VehicleButton) return;
+    platform::Ref<UiManager> hub = ui;
+    b.ButtonOn(ui->RV_VehicleButton.get(), [hub, parked] {
+        if (!RewardedAdsController::Instance) {
+            platform::Log::Error("Rewarded vehicle: no rewarded-ad entry, the vehicle stays parked");
+            return;
+        }
+        const int number = GlobalConstant::RV_VehicleNumber;
+        RewardedAdsController::Instance->ShowRewardedAd(
+            [hub, parked, number](bool rewarded) {
+                if (!rewarded) return;
+                for (const auto& vehicle : parked)
+                    if (vehicle && vehicle->VehicleNumber == number) {
+                        vehicle->ActiveVeicle();
+                        break;
+                    }
+                if (hub) hub->HideRewardedVideoPanel();
+            },
+            kRewardedVehiclePlacement);
+    });
+}
+
+// The world-aligned box round a parked car's body, turned by its yaw.
+CityBox FootprintOf(const CityLifeData::ParkedCar& car, const VehicleKindData& kind) {
+    const float yaw = car.yaw * 3.14159265358979f / 180.0f;
+    const float c = std::abs(std::cos(yaw)), s = std::abs(std::sin(yaw));
+    const Vec3 center = car.position + platform::Quat::AngleAxis(car.yaw, Vec3::Up()) * kind.bodyCenter;
+    const Vec3 size{kind.bodySize.x * c + kind.bodySize.z * s, kind.bodySize.y, kind.bodySize.x * s + kind.bodySize.z * c};
+    return {center, size};
+}
+
+// A car parked for good with the walk to its door the data names; the walk finds its own zone.
+void AddParkedCar(SceneBuilder& b, GameObject* root, const CityLifeData::ParkedCar& spot, const VehicleKindData& kind) {
+    GameObject* car = b.At("ParkedCar", spot.position, root);
+    car->transform().SetRotation(platform::Quat::AngleAxis(spot.yaw, Vec3::Up()));
+    auto* body = car->AddComponent<platform::BoxCollider>();
+    body->size = kind.bodySize;
+    body->center = kind.bodyCenter;
+    auto* shape = car->AddComponent<platform::Shape>();
+    shape->size = kind.bodySize;
+    shape->offset = kind.bodyCenter;
+    shape->color = {0.55f, 0.1f, 0.12f};
+    GameObject* door = b.Obj("LeftDoorPoint", car);
+    door->transform().localPosition = spot.door;
+    if (spot.doorWalk == CityLifeData::ParkedCar::DoorWalk::NavMesh) {
+        car->AddComponent<RobustNavMeshCarDoor>()->leftDoorPoint = door;
+    } else {
+        auto* walk = car->AddComponent<CarObstacleAvoidancePath>();
+        walk->leftDoorPoint = door;
+        walk->carSolidCollider = body;
+    }
+}
+
 }  // namespace
 
-void BuildCityLife(SceneBuilder& b, const GameData& data, const VehiclePart& vehicles, GameManager* hub) {
+std::vector<CityBox> ParkedCarFootprints(const GameData& data) {
+    std::vector<CityBox> boxes;
+    for (const auto& car : data.cityLife.parkedCars) boxes.push_back(FootprintOf(car, data.vehicles.Of(VehicleType::Car)));
+    return boxes;
+}
+
+void BuildCityLife(SceneBuilder& b, const GameData& data, const VehiclePart& vehicles, const HudPart& hud,
+                   GameManager* hub) {
     const CityLifeData& life = data.cityLife;
     // The outline's two passes: what they draw with is the window's; the highlight writes their settings.
     platform::Material mask;
@@ -119,6 +196,7 @@ void BuildCityLife(SceneBuilder& b, const GameData& data, const VehiclePart& veh
         ai->trafficCar = car;
     }
 
+    std::vector<platform::Ref<RewardedVehicle>> parked;
     for (const auto& spot : life.rewardedVehicles) {
         GameObject* v = b.At("ParkedForAd", spot.position, root);
         v->transform().SetRotation(platform::Quat::AngleAxis(spot.yaw, Vec3::Up()));
@@ -137,7 +215,11 @@ void BuildCityLife(SceneBuilder& b, const GameData& data, const VehiclePart& veh
         rv->HandleTriggerLeft->transform().localPosition = kind.leftHandle;
         rv->HandleTriggerRight = b.Obj("HandleTriggerRight", v, false);
         rv->HandleTriggerRight->transform().localPosition = kind.rightHandle;
+        parked.emplace_back(rv);
     }
+    BindRewardedVehicleButton(b, hud.ui, std::move(parked));
+
+    for (const auto& spot : life.parkedCars) AddParkedCar(b, root, spot, data.vehicles.Of(VehicleType::Car));
 }
 
 }  // namespace courier

@@ -21,7 +21,7 @@ const platform::NavBuildSettings kCityNavigation = [] {
     return s;
 }();
 
-platform::NavGeometry NavigationGeometry(const CityData& city) {
+platform::NavGeometry NavigationGeometry(const CityData& city, const std::vector<CityBox>& parked) {
     platform::NavGeometry g;
     const CityBox& ground = city.ground;
     const platform::Vec3 top{ground.center.x, ground.center.y + ground.size.y * 0.5f, ground.center.z};
@@ -31,10 +31,13 @@ platform::NavGeometry NavigationGeometry(const CityData& city) {
     for (const CityBox& building : city.buildings)
         g.AddVolume({building.center.x, top.y, building.center.z},
                     {building.size.x, kMarkHeight, building.size.z}, platform::NavMesh::kNotWalkable);
+    for (const CityBox& car : parked)
+        g.AddVolume({car.center.x, top.y, car.center.z}, {car.size.x, kMarkHeight, car.size.z},
+                    platform::NavMesh::kNotWalkable);
     return g;
 }
 
-void BuildNavigation(SceneBuilder& b, const CityData& city) {
+void BuildNavigation(SceneBuilder& b, const CityData& city, const std::vector<CityBox>& parked) {
     platform::GameObject* roads = b.Obj("Roads");
     for (std::size_t i = 0; i < city.roads.size(); ++i) {
         const CityBox& road = city.roads[i];
@@ -43,7 +46,7 @@ void BuildNavigation(SceneBuilder& b, const CityData& city) {
         shape->size = road.size;
         shape->color = road.color;
     }
-    platform::Navigation::mesh().Build(NavigationGeometry(city), {"Road"}, kCityNavigation);
+    platform::Navigation::mesh().Build(NavigationGeometry(city, parked), {"Road"}, kCityNavigation);
 }
 
 namespace {

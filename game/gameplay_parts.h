@@ -34,11 +34,12 @@ void BuildCity(SceneBuilder& b, const CityData& city);
 
 /// The area index of the streets in the navigation mesh: the first after the built-in ones.
 inline constexpr int kRoadArea = 3;
-/// What the navigation mesh is built from: the ground's top, the streets on it, the buildings' footprints.
-platform::NavGeometry NavigationGeometry(const CityData& city);
+/// What the navigation mesh is built from: the ground's top, the streets on it, the buildings' footprints
+/// and those of the cars parked for good (`parked`).
+platform::NavGeometry NavigationGeometry(const CityData& city, const std::vector<CityBox>& parked = {});
 extern const platform::NavBuildSettings kCityNavigation;
 /// The streets drawn on the ground, and the navigation mesh the route line and the walkers ask.
-void BuildNavigation(SceneBuilder& b, const CityData& city);
+void BuildNavigation(SceneBuilder& b, const CityData& city, const std::vector<CityBox>& parked = {});
 
 /// The on-foot player with its walker camera and carried parcel, and the main camera.
 struct PlayerPart {
@@ -111,7 +112,12 @@ void BuildGuideLines(SceneBuilder& b, const CityData& city, const PlayerPart& pl
                      const GuidancePart& guidance);
 
 /// The city's life: outlines on the vehicles, the bag and the rider's phone (switched by the game), skid
-/// marks under the motor vehicles, the traffic riders and the vehicles parked for a rewarded ad.
-void BuildCityLife(SceneBuilder& b, const GameData& data, const VehiclePart& vehicles, GameManager* hub);
+/// marks under the motor vehicles, the traffic riders, the vehicles parked for a rewarded ad (their HUD
+/// button bound to the rewarded ad) and the cars parked with a walk to their door.
+void BuildCityLife(SceneBuilder& b, const GameData& data, const VehiclePart& vehicles, const HudPart& hud,
+                   GameManager* hub);
+/// The ground the cars parked with a walk to their door stand on, level boxes round their bodies: the
+/// navigation mesh leaves them out, so an agent walks round a car and not through it.
+std::vector<CityBox> ParkedCarFootprints(const GameData& data);
 
 }  // namespace courier

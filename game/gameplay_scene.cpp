@@ -36,7 +36,7 @@ void BuildGameplayScene(platform::Engine& engine, const GameData& data) {
     if (!SoundManager::instance) b.Obj("SoundManager")->AddComponent<SoundManager>();
 
     BuildCity(b, data.city);
-    BuildNavigation(b, data.city);
+    BuildNavigation(b, data.city, ParkedCarFootprints(data));
     PlayerPart player = BuildPlayer(b, data.city);
     VehiclePart vehicles = BuildVehicles(b, data, player);
     BuildMeters(b, data.meters, vehicles);
@@ -48,7 +48,7 @@ void BuildGameplayScene(platform::Engine& engine, const GameData& data) {
     BuildDay(b, data.city, hud, hub);
     BuildPedestrians(b, data.pedestrians, player, hub);
     BuildGuideLines(b, data.city, player, vehicles, guidance);
-    BuildCityLife(b, data, vehicles, hub);
+    BuildCityLife(b, data, vehicles, hud, hub);
 
     std::vector<platform::GameObject*> roots;
     engine.ForEachObject([&](platform::GameObject& o) {

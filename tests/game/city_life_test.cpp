@@ -11,11 +11,18 @@
 #include "core/game_hub.h"
 #include "core/global_constant.h"
 #include "game/city_life_data.h"
+#include "interface/rewarded_vehicle.h"
 #include "interface/ui_manager.h"
 #include "platform/animator.h"
 #include "platform/log.h"
 #include "platform/mesh.h"
+#include "platform/nav_agent.h"
+#include "platform/ui.h"
+#include "platform/walker.h"
+#include "services/max_ads_manager.h"
 #include "tests/game/shipped_scene_fixture.h"
+#include "vehicles/car_obstacle_avoidance_path.h"
+#include "vehicles/robust_nav_mesh_car_door.h"
 #include "vehicles/vehicle_manager.h"
 #include "vehicles/vehicle_props.h"
 #include "world/highlight_effect.h"
@@ -98,6 +105,82 @@ TEST_F(CityLifeTest, WalkingUpToTheParkedVehicleOffersItForAnAd) {
     EXPECT_FALSE(UiManager::instance->RV_VehicleButton->activeSelf());
 }
 
+TEST_F(CityLifeTest, TheRewardedVehicleButtonPlaysTheAdAndTheWatchedAdMakesTheVehicleRideable) {
+    w.Seconds(3.0f);  // the networks have loaded their first ads
+    ASSERT_TRUE(MaxAdsManager::Insatance && MaxAdsManager::Insatance->IsRewardedLoaded);
+    GameObject* parked = w.e().Find("ParkedForAd");
+    ASSERT_NE(parked, nullptr);
+    auto* vehicle = parked->GetComponent<RewardedVehicle>();
+    ASSERT_NE(vehicle, nullptr);
+    GameObject* player = w.e().FindWithTag("Player");
+    player->transform().SetPosition(parked->transform().position() + Vec3{0, 0, 1.5f});
+    w.Frames(5);
+    GameObject* offer = UiManager::instance->RV_VehicleButton.get();
+    ASSERT_TRUE(offer->activeSelf());
+    auto* button = offer->GetComponent<platform::Button>();
+    ASSERT_NE(button, nullptr) << "the offer is a button";
+    EXPECT_FALSE(vehicle->canEnter);
+
+    ASSERT_TRUE(button->Press());
+    EXPECT_EQ(MaxAdsManager::ad_placement_name_rwd, "rv_vehicle");
+    w.Seconds(4.0f);  // the stand-in ad plays for 2 s of real time and earns its reward
+    EXPECT_TRUE(vehicle->canEnter);
+    EXPECT_TRUE(GlobalConstant::Rv_VehicleActive);
+    EXPECT_TRUE(vehicle->MainBody->activeSelf());
+    EXPECT_FALSE(vehicle->FakeBody->activeSelf());
+    EXPECT_TRUE(vehicle->HandleTriggerLeft->activeSelf());
+    EXPECT_FALSE(vehicle->_pickPoint->activeSelf());
+    EXPECT_FALSE(offer->activeSelf()) << "the offer is taken";
+}
+
+TEST_F(CityLifeTest, TheWalkerEnteringAParkedCarsZoneIsWalkedToItsDoorAndGetsControlBack) {
+    w.Step();
+    GameObject* player = w.e().FindWithTag("Player");
+    ASSERT_NE(player, nullptr);
+    auto* walker = player->GetComponent<platform::ThirdPersonWalker>();
+    ASSERT_NE(walker, nullptr);
+    int cars = 0;
+    w.e().ForEachObject([&](GameObject& o) { cars += o.name == "ParkedCar"; });
+    ASSERT_EQ(cars, 2) << "one car of each walk";
+    for (const bool onMesh : {true, false}) {
+        GameObject* car = nullptr;
+        w.e().ForEachObject([&](GameObject& o) {
+            if (o.name == "ParkedCar" && (onMesh ? o.GetComponent<RobustNavMeshCarDoor>() != nullptr
+                                                 : o.GetComponent<CarObstacleAvoidancePath>() != nullptr))
+                car = &o;
+        });
+        ASSERT_NE(car, nullptr) << onMesh;
+        platform::Transform* door = car->transform().Find("LeftDoorPoint");
+        ASSERT_NE(door, nullptr);
+        auto moving = [&] {
+            if (auto* walk = car->GetComponent<RobustNavMeshCarDoor>()) return walk->isMoving;
+            return car->GetComponent<CarObstacleAvoidancePath>()->IsPlayerMoving();
+        };
+        // The agent walks in from the far side of the car round it; the corner walk from behind, on the
+        // door's side.
+        player->transform().SetPosition(car->transform().TransformPoint(onMesh ? Vec3{2.5f, 0, 0} : Vec3{-2.5f, 0, -3.5f}));
+        w.Frames(3);
+        ASSERT_TRUE(moving()) << onMesh;
+        EXPECT_FALSE(walker->enabled());
+        bool throughTheCar = false;
+        for (int i = 0; i < 60 * 16 && moving(); ++i) {
+            w.Step();
+            const Vec3 p = car->transform().InverseTransformPoint(player->transform().position());
+            throughTheCar = throughTheCar || (std::abs(p.x) < 0.85f && std::abs(p.z) < 2.05f);
+        }
+        EXPECT_FALSE(moving()) << onMesh;
+        EXPECT_FALSE(throughTheCar) << onMesh;
+        EXPECT_LT(Vec3::Distance(player->transform().position(), door->position()), 0.01f) << onMesh;
+        EXPECT_TRUE(walker->enabled()) << onMesh << ": the player's control is back";
+        if (auto* agent = player->GetComponent<platform::NavMeshAgent>()) {
+            EXPECT_FALSE(agent->enabled());
+        }
+        EXPECT_GT(player->transform().forward().x, 0.9f) << onMesh << ": facing the car";
+        player->transform().SetPosition({0, 0, 0});
+        w.Frames(3);
+    }
+}
+
 TEST(CityLifeData, AMissingFileIsAnEmptyCityAndAShortLoopOrAnUnknownKindIsRefused) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("courier-city-life-" + std::to_string(::getpid()));
@@ -119,7 +202,10 @@ TEST(CityLifeData, AMissingFileIsAnEmptyCityAndAShortLoopOrAnUnknownKindIsRefuse
                    Case{R"({"rewardedVehicles": [{"type": "Bicycle", "position": [0, 0, 0]}]})",
                         "rewarded vehicle 0: field \"type\""},
                    Case{R"({"rewardedVehicles": [{"type": "Car"}]})", "rewarded vehicle 0: field \"position\""},
-                   Case{R"({"outline": {"mode": "Glow"}})", "outline: field \"mode\""}}) {
+                   Case{R"({"outline": {"mode": "Glow"}})", "outline: field \"mode\""},
+                   Case{R"({"parkedCars": [{"doorWalk": "Teleport", "position": [0, 0, 0]}]})",
+                        "parked car 0: field \"doorWalk\""},
+                   Case{R"({"parkedCars": [{"doorWalk": "NavMesh"}]})", "parked car 0: field \"position\""}}) {
         platform::LogCapture log;
         EXPECT_FALSE(LoadCityLife(write(c.text))) << c.text;
         EXPECT_TRUE(log.Contains(c.mentions, platform::LogLevel::Error)) << c.text;
@@ -128,6 +214,11 @@ TEST(CityLifeData, AMissingFileIsAnEmptyCityAndAShortLoopOrAnUnknownKindIsRefuse
     ASSERT_TRUE(car);
     EXPECT_EQ(car->rewardedVehicles[0].type, VehicleType::Car);
     EXPECT_EQ(car->rewardedVehicles[0].number, 3);
+    auto parked = LoadCityLife(write(R"({"parkedCars": [{"doorWalk": "NavMesh", "position": [1, 0, 2]}]})"));
+    ASSERT_TRUE(parked);
+    ASSERT_EQ(parked->parkedCars.size(), 1u);
+    EXPECT_EQ(parked->parkedCars[0].doorWalk, CityLifeData::ParkedCar::DoorWalk::NavMesh);
+    EXPECT_EQ(parked->parkedCars[0].door, (Vec3{-1.6f, 0, 0.5f})) << "the door on the left by default";
     fs::remove_all(dir);
 }
 

@@ -91,6 +91,10 @@ TEST_F(SceneDataBoundsTest, ANumberOutsideWhatTheGameCanHoldIsRefusedNamingFileR
         {"city_life.json", "/skidmarks/maxMarks", "2000000000", "skidmarks: field \"maxMarks\""},
         {"city_life.json", "/rewardedVehicles/0/position/2", "-6000", "rewarded vehicle 0: field \"position\""},
         {"city_life.json", "/outline/width", "-1", "outline: field \"width\""},
+        {"city_life.json", "/parkedCars/1/position/0", "1e39", "parked car 1: field \"position\""},
+        // A door point is beside its car, not across the city.
+        {"city_life.json", "/parkedCars/0/door/0", "-40", "parked car 0: field \"door\""},
+        {"city_life.json", "/parkedCars/0/yaw", "1000", "parked car 0: field \"yaw\""},
     };
     for (const auto& c : cases) {
         SetUp();
