@@ -1,6 +1,7 @@
 #include "app/run.h"
 
 #include <csignal>
+#include <string>
 #include <system_error>
 
 #include "app/monkey.h"
@@ -218,6 +219,8 @@ int RunGame(const Options& options, std::ostream& out) {
     if (signal)
         transcript.Note(
             engine, signal == SIGINT ? "interrupted (SIGINT): quitting" : "terminated (SIGTERM): quitting");
+    // One line for whoever checks that a long run leaves no more behind than it began with.
+    transcript.Note(engine, "live objects at quit: " + std::to_string(engine.objectCount()));
     engine.Quit();
     platform::sdk::SdkRegistry::Reset();
     int code = signal ? 128 + signal : gaveUp ? kAutoplayGaveUp : kExitOk;

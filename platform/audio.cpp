@@ -1,5 +1,7 @@
 #include "platform/audio.h"
 
+#include <utility>
+
 #include "platform/log.h"
 
 namespace platform {
@@ -11,7 +13,13 @@ void AudioSource::Play() {
     }
     playing_ = true;
     paused_ = false;
-    plays.push_back({clip, volume, false});
+    Record({clip, volume, false});
+}
+
+void AudioSource::Record(PlayRecord record) {
+    ++playCount_;
+    plays.push_back(std::move(record));
+    if (plays.size() > kKeptPlays) plays.erase(plays.begin(), plays.end() - static_cast<std::ptrdiff_t>(kKeptPlays));
 }
 
 void AudioSource::Pause() {
@@ -27,7 +35,7 @@ void AudioSource::PlayOneShot(const std::string& oneShot, float volumeScale) {
         Log::Warning("AudioSource::PlayOneShot: no clip given");
         return;
     }
-    plays.push_back({oneShot, volume * volumeScale, true});
+    Record({oneShot, volume * volumeScale, true});
 }
 
 }  // namespace platform

@@ -130,14 +130,15 @@ void SoundMixer::Update(Engine& engine) {
         const bool live = object.activeInHierarchy() && !object.destroyRequested();
         for (const AudioSource* source : object.GetComponents<AudioSource>()) {
             auto it = heard_.find(source);
-            // A source seen for the first time sounds only what it starts from now on.
-            std::size_t from = it == heard_.end() || it->second > source->plays.size() ? source->plays.size()
-                                                                                     : it->second;
+            const std::size_t count = source->playCount(), kept = source->plays.size();
+            // A source seen for the first time sounds only what it starts from now on; of the starts since
+            // the last frame, only those the source still holds can sound.
+            const std::size_t fresh = it == heard_.end() || it->second > count ? 0 : std::min(count - it->second, kept);
             if (live)
-                for (std::size_t i = from; i < source->plays.size(); ++i)
+                for (std::size_t i = kept - fresh; i < kept; ++i)
                     if (!source->loop || source->plays[i].oneShot)
                         started.push_back(VoiceFor(source->plays[i].clip, source->plays[i].volume));
-            heard[source] = source->plays.size();
+            heard[source] = count;
             if (live && source->loop && source->isPlaying() && source->volume > 0) {
                 Voice hum = VoiceFor(source->clip, source->volume);
                 hum.loop = true;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/log.h"
 #include "tests/support/world.h"
 
@@ -30,6 +32,22 @@ TEST(AudioSourceTest, OwnClipRestartsAndPausesWhileOneShotsOverlapAtTheScaledVol
     EXPECT_EQ(source->plays[1].clip, "coin");
     EXPECT_TRUE(source->plays[1].oneShot);
     EXPECT_FLOAT_EQ(source->plays[1].volume, 0.4f);
+}
+
+TEST(AudioSourceTest, ALongRunKeepsOnlyTheNewestStartsButCountsThemAll) {
+    testing_support::World world;
+    auto* source = world.e().CreateObject("Source")->AddComponent<AudioSource>();
+    source->clip = "engine";
+    const std::size_t starts = 3 * AudioSource::kKeptPlays + 7;
+    for (std::size_t i = 0; i < starts; ++i) {
+        if (i % 2) source->Play();
+        else source->PlayOneShot("tick" + std::to_string(i));
+    }
+    EXPECT_EQ(source->playCount(), starts);
+    ASSERT_EQ(source->plays.size(), AudioSource::kKeptPlays);
+    EXPECT_EQ(source->plays.back().clip, "tick" + std::to_string(starts - 1));
+    EXPECT_EQ(source->plays.front().clip, "engine");  // start starts - kKeptPlays, an odd one
+    EXPECT_FALSE(source->plays.front().oneShot);
 }
 
 TEST(AudioSourceTest, NothingToPlayIsLoggedAndNotRecorded) {
