@@ -5,6 +5,9 @@
 #include <recastnavigation/DetourCrowd.h>
 #include <recastnavigation/DetourNavMesh.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "bench/gameplay_world.h"
@@ -18,34 +21,47 @@ using bench::BareBulletScene;
 using bench::GameplayWorld;
 using bench::kFrame;
 
-/// The shipped paths repeated until there are `count`, each copy a little to the side of the last.
+/// The shipped paths repeated until there are `count`: each copy of a path walks beside it, on a grid of
+/// points 1.5 m apart round it (a different point for each copy, nearest first), so the copies are near
+/// the player exactly when their path is, without treading on each other. Every count then has about the
+/// same share of its pedestrians awake, and the frame's cost per pedestrian is comparable from 50 to 500.
 void Crowded(courier::GameData& data, int count) {
     auto& people = data.pedestrians;
     const auto shipped = people.paths;
     if (shipped.empty()) return;
     people.paths.clear();
+    constexpr float kSpacing = 1.5f;
+    constexpr platform::Vec3 kBeside[] = {{1, 0, 0},  {0, 0, 1},  {-1, 0, 0}, {0, 0, -1}, {1, 0, 1},
+                                          {-1, 0, 1}, {-1, 0, -1}, {1, 0, -1}, {2, 0, 0},  {0, 0, 2},
+                                          {-2, 0, 0}, {0, 0, -2}};
+    constexpr int kCopies = static_cast<int>(std::size(kBeside));
     for (int i = 0; i < count; ++i) {
-        auto path = shipped[i % shipped.size()];
-        const float shift = 0.8f * static_cast<float>(i / shipped.size());
-        for (auto& p : path) p = p + platform::Vec3{shift, 0, shift};
+        auto path = shipped[static_cast<std::size_t>(i) % shipped.size()];
+        const int copy = i / static_cast<int>(shipped.size());
+        if (copy > 0) {
+            const platform::Vec3 side = kBeside[(copy - 1) % kCopies] * (kSpacing * static_cast<float>(1 + (copy - 1) / kCopies));
+            for (auto& p : path) p = p + side;
+        }
         people.paths.push_back(path);
     }
     people.spawnDelay = 0.01f;
 }
 
-/// The scene with the autoplayer on its first order and every pedestrian out and checked.
+/// The scene with the autoplayer on its first order and every pedestrian out and checked. The warm-up is
+/// the same at every count (500 spawns at one a frame fit in it), so the player is at the same place.
 struct City {
     explicit City(int pedestrians) : g([pedestrians](courier::GameData& d) { Crowded(d, pedestrians); }) {
         if (!g.ok) return;
         g.StartPlaying();
-        g.w.Seconds(3.0f + 0.02f * static_cast<float>(pedestrians));
+        g.w.Seconds(kWarmUpSeconds);
     }
-    int Awake() {
-        auto* people = g.w.e().FindObjectOfType<courier::PedistrionManager>();
-        return people ? people->awakeCount : 0;
-    }
+    static constexpr float kWarmUpSeconds = 12.0f;
     GameplayWorld g;
 };
+
+/// Frames timed per count: the same stretch of play at every count, so the player rides the same way
+/// past the same pedestrians whichever count is measured.
+constexpr int kTimedFrames = 3000;
 
 void BM_FullCityFrame(benchmark::State& state) {
     City city(static_cast<int>(state.range(0)));
@@ -53,11 +69,16 @@ void BM_FullCityFrame(benchmark::State& state) {
         state.SkipWithError("scene data did not load");
         return;
     }
-    for (auto _ : state) city.g.w.Step(kFrame);
-    state.counters["awake"] = city.Awake();
+    auto* people = city.g.w.e().FindObjectOfType<courier::PedistrionManager>();
+    double awake = 0;
+    for (auto _ : state) {
+        city.g.w.Step(kFrame);
+        awake += people ? people->awakeCount : 0;
+    }
+    state.counters["awake"] = awake / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
     state.counters["objects"] = static_cast<double>(city.g.w.e().objectCount());
 }
-BENCHMARK(BM_FullCityFrame)->Arg(50)->Arg(100)->Arg(200)->Arg(500);
+BENCHMARK(BM_FullCityFrame)->Arg(50)->Arg(100)->Arg(200)->Arg(500)->Iterations(kTimedFrames);
 
 /// Detour's crowd alone, on the city's mesh, with an agent where each of the scene's walks and headed
 /// where it is headed.
@@ -117,6 +138,6 @@ void BM_FullCityFloor(benchmark::State& state) {
     state.counters["colliders"] = static_cast<double>(bare.size());
     state.counters["agents"] = crowd.agents();
 }
-BENCHMARK(BM_FullCityFloor)->Arg(50)->Arg(100)->Arg(200)->Arg(500);
+BENCHMARK(BM_FullCityFloor)->Arg(50)->Arg(100)->Arg(200)->Arg(500)->Iterations(kTimedFrames);
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "bench/floor_world.h"
 #include "game/bicycle_rig.h"
 #include "game/game_data.h"
 #include "game/level_templates.h"
@@ -81,12 +82,10 @@ BENCHMARK(BM_RiddenBicycleFixedStepInTheCity);
 /// plus the controller's three ground rays.
 class BareBicycleWorld {
 public:
-    explicit BareBicycleWorld(const CityParts& parts)
-        : dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &solver_, &config_) {
-        world_.setGravity(btVector3(0, -9.81f, 0));
+    explicit BareBicycleWorld(const CityParts& parts) {
         auto box = [&](const courier::CityBox& b) {
-            Static(std::make_unique<btBoxShape>(btVector3(b.size.x * 0.5f, b.size.y * 0.5f, b.size.z * 0.5f)),
-                   btVector3(b.center.x, b.center.y, b.center.z));
+            floor_.AddObject(std::make_unique<btBoxShape>(btVector3(b.size.x * 0.5f, b.size.y * 0.5f, b.size.z * 0.5f)),
+                             btTransform(btQuaternion::getIdentity(), btVector3(b.center.x, b.center.y, b.center.z)));
         };
         box(parts.city->ground);
         for (const courier::CityBox& b : parts.city->buildings) box(b);
@@ -95,27 +94,20 @@ public:
         float groundTop = parts.city->ground.center.y + parts.city->ground.size.y * 0.5f;
         btVector3 at(parts.city->vehicleStart.x, groundTop + t.wheelRadius, parts.city->vehicleStart.z);
         auto frameShape = std::make_unique<btCompoundShape>();
-        shapes_.push_back(std::make_unique<btBoxShape>(
-            btVector3(t.frameBoxSize.x * 0.5f, t.frameBoxSize.y * 0.5f, t.frameBoxSize.z * 0.5f)));
         frameShape->addChildShape(
             btTransform(btQuaternion::getIdentity(), btVector3(t.frameBoxCenter.x, t.frameBoxCenter.y, t.frameBoxCenter.z)),
-            shapes_.back().get());
-        frame_ = Body(std::move(frameShape), t.frameMass, at);
+            floor_.Keep(std::make_unique<btBoxShape>(
+                btVector3(t.frameBoxSize.x * 0.5f, t.frameBoxSize.y * 0.5f, t.frameBoxSize.z * 0.5f))));
+        frame_ = floor_.AddBody(std::move(frameShape), t.frameMass, at);
         start_ = at;
         for (const platform::Vec3& p : {t.frontWheel, t.rearWheel}) {
-            btRigidBody* wheel = Body(std::make_unique<btSphereShape>(t.wheelRadius), t.wheelMass,
-                                      at + btVector3(p.x, p.y, p.z));
+            btRigidBody* wheel = floor_.AddBody(std::make_unique<btSphereShape>(t.wheelRadius), t.wheelMass,
+                                                at + btVector3(p.x, p.y, p.z));
             btTransform inWheel(btQuaternion(btVector3(0, 1, 0), SIMD_HALF_PI));  // Z onto the axle
             btTransform inFrame = frame_->getWorldTransform().inverse() * wheel->getWorldTransform() * inWheel;
-            hinges_.push_back(std::make_unique<btHingeConstraint>(*wheel, *frame_, inWheel, inFrame, false));
-            world_.addConstraint(hinges_.back().get(), true);
+            floor_.AddConstraint(std::make_unique<btHingeConstraint>(*wheel, *frame_, inWheel, inFrame, false));
             wheels_.push_back(wheel);
         }
-    }
-    ~BareBicycleWorld() {
-        for (auto& h : hinges_) world_.removeConstraint(h.get());
-        for (auto& b : bodies_) world_.removeRigidBody(b.get());
-        for (auto& o : statics_) world_.removeCollisionObject(o.get());
     }
     void Step() {
         // Kept on the city's ground: past 30 m from the start, the rig is carried back, velocities kept.
@@ -131,45 +123,16 @@ public:
         for (btRigidBody* body : {frame_, wheels_[0], wheels_[1]}) {
             btVector3 from = body->getWorldTransform().getOrigin(), to = from - btVector3(0, 1e6f, 0);
             btCollisionWorld::ClosestRayResultCallback ray(from, to);
-            world_.rayTest(from, to, ray);
+            floor_.world().rayTest(from, to, ray);
             benchmark::DoNotOptimize(ray.m_closestHitFraction);
         }
-        world_.stepSimulation(kStep, 0);
+        floor_.Step(kStep);
     }
 
     float height() const { return frame_->getWorldTransform().getOrigin().y(); }
 
 private:
-    void Static(std::unique_ptr<btCollisionShape> shape, const btVector3& at) {
-        auto o = std::make_unique<btCollisionObject>();
-        o->setCollisionShape(shape.get());
-        o->setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
-        world_.addCollisionObject(o.get());
-        shapes_.push_back(std::move(shape));
-        statics_.push_back(std::move(o));
-    }
-    btRigidBody* Body(std::unique_ptr<btCollisionShape> shape, float mass, const btVector3& at) {
-        btVector3 inertia(0, 0, 0);
-        shape->calculateLocalInertia(mass, inertia);
-        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape.get(), inertia);
-        auto body = std::make_unique<btRigidBody>(info);
-        body->setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
-        body->setActivationState(DISABLE_DEACTIVATION);
-        world_.addRigidBody(body.get());
-        shapes_.push_back(std::move(shape));
-        bodies_.push_back(std::move(body));
-        return bodies_.back().get();
-    }
-
-    btDefaultCollisionConfiguration config_;
-    btCollisionDispatcher dispatcher_;
-    btDbvtBroadphase broadphase_;
-    btSequentialImpulseConstraintSolver solver_;
-    btDiscreteDynamicsWorld world_;
-    std::vector<std::unique_ptr<btCollisionShape>> shapes_;
-    std::vector<std::unique_ptr<btCollisionObject>> statics_;
-    std::vector<std::unique_ptr<btRigidBody>> bodies_;
-    std::vector<std::unique_ptr<btHingeConstraint>> hinges_;
+    bench::FloorWorld floor_;
     btRigidBody* frame_ = nullptr;
     std::vector<btRigidBody*> wheels_;
     btVector3 start_;

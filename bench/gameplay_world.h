@@ -1,14 +1,13 @@
 #pragma once
 // The shipped gameplay scene for benchmarks, and its floor: the same colliders in a bare Bullet world.
 
-#include <btBulletDynamicsCommon.h>
-
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
-#include <vector>
 
+#include "bench/floor_world.h"
 #include "core/global_constant.h"
 #include "game/autoplay.h"
 #include "game/scenes.h"
@@ -57,9 +56,7 @@ struct GameplayWorld {
 /// ones under a rigidbody move with it as kinematic objects, triggers take part without a response.
 class BareBulletScene {
 public:
-    explicit BareBulletScene(platform::Engine& e)
-        : dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &solver_, &config_) {
-        world_.setGravity(btVector3(0, -9.81f, 0));
+    explicit BareBulletScene(platform::Engine& e) {
         e.ForEachObject([this](const platform::GameObject& object) {
             for (auto& c : object.components())
                 if (auto* collider = dynamic_cast<platform::Collider*>(c.get());
@@ -67,22 +64,11 @@ public:
                     Add(*collider);
         });
     }
-    ~BareBulletScene() {
-        for (auto& o : objects_) world_.removeCollisionObject(o.get());
-    }
     /// The fixed steps a frame of `micros` takes, counted as the engine counts them.
-    void Frame(std::int64_t micros) {
-        accumulator_ += micros;
-        while (accumulator_ >= kStepMicros) {
-            world_.stepSimulation(kStepMicros / 1e6f, 0);
-            accumulator_ -= kStepMicros;
-        }
-    }
-    std::size_t size() const { return objects_.size(); }
+    void Frame(std::int64_t micros) { floor_.Frame(micros); }
+    std::size_t size() const { return floor_.objectCount(); }
 
 private:
-    static constexpr std::int64_t kStepMicros = 20000;
-
     void Add(const platform::Collider& c) {
         platform::ColliderShape s = c.shape();
         platform::Vec3 k = c.transform().lossyScale();
@@ -106,27 +92,14 @@ private:
         }
         platform::Vec3 p = c.transform().TransformPoint(c.center);
         platform::Quat q = c.transform().rotation();
-        auto o = std::make_unique<btCollisionObject>();
-        o->setCollisionShape(shape.get());
-        o->setWorldTransform(btTransform(btQuaternion(q.x, q.y, q.z, q.w).normalized(), btVector3(p.x, p.y, p.z)));
         int flags = c.attachedRigidbody() ? btCollisionObject::CF_KINEMATIC_OBJECT
                                           : btCollisionObject::CF_STATIC_OBJECT;
         if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-        o->setCollisionFlags(flags);
-        if (c.attachedRigidbody()) o->setActivationState(DISABLE_DEACTIVATION);
-        world_.addCollisionObject(o.get());
-        shapes_.push_back(std::move(shape));
-        objects_.push_back(std::move(o));
+        floor_.AddObject(std::move(shape),
+                         btTransform(btQuaternion(q.x, q.y, q.z, q.w).normalized(), btVector3(p.x, p.y, p.z)), flags);
     }
 
-    btDefaultCollisionConfiguration config_;
-    btCollisionDispatcher dispatcher_;
-    btDbvtBroadphase broadphase_;
-    btSequentialImpulseConstraintSolver solver_;
-    btDiscreteDynamicsWorld world_;
-    std::vector<std::unique_ptr<btCollisionShape>> shapes_;
-    std::vector<std::unique_ptr<btCollisionObject>> objects_;
-    std::int64_t accumulator_ = 0;
+    FloorWorld floor_;
 };
 
 }  // namespace bench
