@@ -1,7 +1,5 @@
 #include "vehicles/vehicle_bag.h"
 
-#include <cmath>
-
 #include "core/game_hub.h"
 #include "core/global_constant.h"
 #include "core/hud.h"
@@ -36,16 +34,6 @@ void Pose(const platform::Ref<platform::GameObject>& item, const Vec3& position,
 
 }  // namespace
 
-Vec3 VehicleBag::EulerOf(const Quat& rotation) {
-    constexpr float kDeg = 180.0f / 3.14159265358979f;
-    const Vec3 f = rotation * Vec3::Forward();
-    const float x = std::asin(platform::mathf::Clamp(-f.y, -1.0f, 1.0f)) * kDeg;
-    const float y = std::atan2(f.x, f.z) * kDeg;
-    const Vec3 up = Quat::Euler(x, y, 0).Inverse() * (rotation * Vec3::Up());
-    const float z = std::atan2(-up.x, up.y) * kDeg;
-    return {x, y, z};
-}
-
 void VehicleBag::OnEnable() {
     // The container the order needs, not merely "the box unless on a car": the roster chooses it just
     // before it switches the bag on again, and a carrier order must not come back with the box showing.
@@ -58,11 +46,11 @@ void VehicleBag::OnEnable() {
         posesRecorded_ = true;
         if (fridge) {
             origional_fridgePosition = fridge->transform().localPosition;
-            origional_fridgeRotation = EulerOf(fridge->transform().localRotation);
+            origional_fridgeRotation = fridge->transform().localRotation.EulerAngles();
         }
         if (rack1) {
             origional_rackPosition = rack1->transform().localPosition;
-            origional_rackRotation = EulerOf(rack1->transform().localRotation);
+            origional_rackRotation = rack1->transform().localRotation.EulerAngles();
         }
     }
     DecideVehicleType();

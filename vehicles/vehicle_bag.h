@@ -57,9 +57,6 @@ public:
     void CloseBagWithParcle();
     void HideParcleOnOrderFailed(OrderData* order);
 
-    /// Local Euler angles (degrees, the scene data's Z-X-Y order) of a rotation.
-    static platform::Vec3 EulerOf(const platform::Quat& rotation);
-
 private:
     void ApplyContainer();
     void ListenForFailedOrders();

@@ -47,18 +47,23 @@ public:
     virtual void UseBooster() = 0;
 };
 
+/// The held-button state the bicycle's and the motorbike's handlers both carry.
+struct VehicleButtonFlags {
+    bool isMovingForward = false, isMovingReverse = false, isTurning = false, isSprinting = false,
+         isWheelie = false;
+    int bhopState = 0;
+};
+
 /// The bicycle's handler: forwards every action to the bicycle physics on its object.
 class CycleInputHandler : public platform::Behaviour,
                           public IVehicleInput,
                           public ISprintable,
                           public IBhopable,
                           public IWheelieCapable,
-                          public IBoostable {
+                          public IBoostable,
+                          public VehicleButtonFlags {
 public:
     platform::Ref<BicycleController> bike;
-    bool isMovingForward = false, isMovingReverse = false, isTurning = false, isSprinting = false,
-         isWheelie = false;
-    int bhopState = 0;
 
     void Awake() override;
     void MoveForward() override;
@@ -80,12 +85,10 @@ public:
 class MotorcycleInputHandler : public platform::Behaviour,
                                public IVehicleInput,
                                public IWheelieCapable,
-                               public IBoostable {
+                               public IBoostable,
+                               public VehicleButtonFlags {
 public:
     platform::Ref<platform::MotorcycleController> bike;
-    bool isMovingForward = false, isMovingReverse = false, isTurning = false, isSprinting = false,
-         isWheelie = false;
-    int bhopState = 0;
 
     void Awake() override;
     void MoveForward() override;

@@ -23,15 +23,6 @@ namespace courier {
 using platform::GameObject;
 using platform::Vec3;
 
-namespace {
-
-Vec3 EulerOf(const platform::Transform& t) {
-    // Vehicles stand upright on the ground: their heading is the pose worth carrying over.
-    return t.eulerYaw();
-}
-
-}  // namespace
-
 void VehicleManager::Awake() {
     instance = this;
 }
@@ -59,7 +50,8 @@ GameObject* VehicleManager::GetVehicleByIndex(int index) const {
 
 void VehicleManager::StorePose(const GameObject& v) {
     _previousPosition = v.transform().position();
-    _previousRotation = EulerOf(v.transform());
+    // Vehicles stand upright on the ground: their heading is the pose worth carrying over.
+    _previousRotation = v.transform().eulerYaw();
 }
 
 Vec3 VehicleManager::GetCurrentVehiclePosition() const {
@@ -67,7 +59,7 @@ Vec3 VehicleManager::GetCurrentVehiclePosition() const {
 }
 
 Vec3 VehicleManager::GetCurrentVehicleRotation() const {
-    return currentVehicle ? EulerOf(currentVehicle->transform()) : _previousRotation;
+    return currentVehicle ? currentVehicle->transform().eulerYaw() : _previousRotation;
 }
 
 void VehicleManager::UpdateStoredPosition() {
