@@ -43,6 +43,8 @@ public:
     platform::Ref<platform::GameObject> EnterExitBtnCycle, enterBikeTutorialButton, storeBtn;
     platform::Ref<platform::GameObject> NoCashDialouge;
     platform::Ref<platform::GameObject> StaminaUi, FuelUi;
+    /// The hop button among the riding controls: shown only while the selected vehicle is a bicycle.
+    platform::Ref<platform::GameObject> bHopButton;
     /// The scene's day clock (the day-end sequence, the game hub and the level sequence reach it here).
     platform::Ref<courier::DayCycleSystem> DayCycleSystem;
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/data_file.h"
+#include "game/data_record.h"
 #include "game/scene_builder.h"
 #include "platform/physics.h"
 #include "vehicles/bicycle_controller.h"
@@ -27,38 +28,9 @@ constexpr Range kFriction{0, 10};
 constexpr Range kRate{0, 1000};
 
 // Reads one record; every field of the bicycle's tuning is required.
-struct Record {
-    DataFile& data;
-    const json& obj;
-    std::string where;
-
-    bool Has(const char* field) {
-        if (obj.contains(field)) return true;
-        data.Fail(where, field, "missing");
-        return false;
-    }
-    float Float(const char* field, Range range) {
-        return Has(field) ? data.Float(obj, where, field, 0, range) : 0.0f;
-    }
-    bool Bool(const char* field) { return Has(field) && data.Bool(obj, where, field, false); }
-    platform::Vec3 Vec3(const char* field, Range range) {
-        return Has(field) ? data.Vec3(obj, where, field, {}, true, range) : platform::Vec3{};
-    }
+struct Record : RequiredRecord {
     void Pair(const char* field, Range range, float out[2]) {
-        if (!Has(field)) return;
-        const json& v = obj[field];
-        if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) {
-            data.Fail(where, field, "expected [static, dynamic]");
-            return;
-        }
-        for (int i = 0; i < 2; ++i) {
-            double d = v[i].get<double>();
-            if (!(d >= range.min && d <= range.max)) {
-                data.Fail(where, field, "each friction must lie in 0..10");
-                return;
-            }
-            out[i] = static_cast<float>(d);
-        }
+        RequiredRecord::Pair(field, range, out, "expected [static, dynamic]", "each friction must lie in 0..10");
     }
     BicycleTuning::Curve Curve(const char* field, Range input, Range value) {
         BicycleTuning::Curve keys;
@@ -108,14 +80,7 @@ std::optional<BicycleTuning> LoadBicycleTuning(const std::filesystem::path& file
         return std::nullopt;
     }
     BicycleTuning t;
-    auto record = [&](const char* name) -> const json* {
-        const json& root = data.root();
-        if (!root.contains(name) || !root[name].is_object()) {
-            data.Fail(name, "", "missing or not an object");
-            return nullptr;
-        }
-        return &root[name];
-    };
+    auto record = [&](const char* name) { return RecordOf(data, name); };
     if (const json* o = record("frame")) {
         Record r{data, *o, "frame"};
         t.frameMass = r.Float("mass", kMass);
@@ -181,6 +146,7 @@ std::optional<BicycleTuning> LoadBicycleTuning(const std::filesystem::path& file
         // Playback and recording step by whole frames: below 1 there is no n-th frame to take.
         if (r.Has("frameIncrement")) t.frameIncrement = data.Int(*o, "recording", "frameIncrement", 1, {1, 10000});
     }
+    ReadRiderRig(data, t.rider, t.followCamera);
     if (!data.ok()) return std::nullopt;
     return t;
 }
@@ -230,6 +196,9 @@ BicycleController* BuildBicycleRig(platform::Engine& engine, platform::GameObjec
     // The visible rear wheel turns with the physics wheel, so its pitch is the wheel's turn.
     g.RWheel = b.Obj("RearWheelVisual", rear);
     platform::Vec3 bracket = (t.lPedalOffset + t.rPedalOffset) * 0.5f;
+    // The rear chainring turns with the rear wheel; the rider's hip takes the road's jolts from its height.
+    g.rGear = b.Obj("RearChainring", root);
+    g.rGear->transform().localPosition = t.rearWheel;
     g.crank = b.Obj("Crank", root);
     g.crank->transform().localPosition = bracket;
     g.lPedal = b.Obj("LeftPedal", root);

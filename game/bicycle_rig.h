@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/rider_rig.h"
 #include "platform/engine.h"
 
 namespace courier {
@@ -60,6 +61,9 @@ struct BicycleTuning {
     // The ride recorder: 0 off, 1 record, 2 play back; record every n-th frame (n at least 1).
     int recordingState = 0;
     int frameIncrement = 1;
+    // The rider's body on it, and its follow camera.
+    RiderRigTuning rider;
+    FollowCameraTuning followCamera;
 };
 
 /// Reads the tuning; nothing (with the file, record and field logged) when a value is missing, of the

@@ -122,6 +122,10 @@ void BuildRidingControls(HudBuild& h, const VehiclePart& vehicles) {
     driveStick->stick = stick->AddComponent<platform::Joystick>();
     driveStick->input = input;
     b.NewButton("GetOutButton", drive, [control] { control->GetOutVehicle(); });
+    // Held, the hop charges; let go, the bicycle hops. Hidden with the riding controls, the button counts
+    // as let go, so a charge never outlives the ride.
+    ui->bHopButton = HoldButton(b, "HopButton", drive, [input] { input->OnBhop(); }, [input] { input->OnBhopRelease(); })
+                         ->gameObject();
     GameObject* buttons = ui->vehicleButtons.get();
     b.NewButton("Sprint", buttons, [input] { input->OnSprint(); });
     b.NewButton("Wheelie", buttons, [input] { input->OnWheelie(); });

@@ -1,11 +1,14 @@
 #include <algorithm>
 
 #include "game/gameplay_parts.h"
+#include "game/rider_rig.h"
 #include "game/vehicle_factory.h"
 #include "progression/bag_manager.h"
 #include "platform/physics.h"
 #include "platform/ride_controllers.h"
 #include "platform/animator.h"
+#include "vehicles/bicycle_controller.h"
+#include "vehicles/bike_components.h"
 #include "vehicles/camera_manager.h"
 #include "vehicles/fps_hands.h"
 #include "vehicles/drive_vehicle.h"
@@ -89,6 +92,17 @@ VehiclePart BuildVehicles(SceneBuilder& b, const GameData& data, const PlayerPar
     rider->characterComponents.myCollider = player.player->GetComponent<platform::CapsuleCollider>();
     rider->characterComponents.myThirdPersonUserControl = player.walker;
     rider->characterComponents.PlayerBody = b.Obj("PlayerBody", player.player);
+
+    // Each bicycle's own follow camera, and its rig's switch that hands the rider's place to the chase
+    // camera while that bicycle is the one ridden.
+    for (const Vehicle& entry : roster->vehicle) {
+        GameObject* v = entry._vehicleObj.get();
+        auto* bicycle = v ? v->GetComponent<BicycleController>() : nullptr;
+        auto* parts = v ? v->GetComponent<BikeComponents>() : nullptr;
+        if (!bicycle || !parts) continue;
+        BuildBicycleCameras(b.e, *vehicleCamera, *bicycle, parts->driver.get(), rider->characterComponents.PlayerBody.get(),
+                            data.bicycle.followCamera);
+    }
     return part;
 }
 

@@ -192,6 +192,7 @@ GameObject* BuildVehicle(platform::Engine& engine, const StoreItemData& record, 
         bodyView->transparentMat = std::make_shared<platform::Material>();
         bodyView->transparentMat->name = "RiderBodyTransparent";
         bodyView->transparentMat->SetFloat("_Blend", 1);
+        if (bicycle && bicycleTuning) BuildRiderRig(engine, *rider, *bicycle, bicycleTuning->rider);
     }
     parts->ArrowData = local("Arrow", {0, 2.5f, 0}, false);
     parts->StartVehicleSound = v->AddComponent<platform::AudioSource>();

@@ -136,7 +136,11 @@ void BicycleController::BunnyHop(float dt) {
         isBunnyHopping_ = true;
         bunnyHopAmount += 8 * dt;
         hopCharged_ = true;
-    } else if (bunnyHopInputState == -1 && hopCharged_) {
+    } else if (bunnyHopInputState == -1 && !hopCharged_) {
+        // A release with no charge before it (a tap quicker than a frame) lets nothing go, but it is idle
+        // again next frame all the same: left standing, it would hold the rider in the hop's crouch.
+        releaseShown_ = true;
+    } else if (bunnyHopInputState == -1) {
         // One push per charge: a release held on for frames must not push the bicycle up every frame.
         hopCharged_ = false;
         releaseShown_ = true;

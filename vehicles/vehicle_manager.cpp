@@ -155,6 +155,7 @@ void VehicleManager::SwitchKind(VehicleType kind) {
     if (Hud* hud = Hud::instance.get()) {
         platform::SetActive(hud->StaminaUi, stamina);
         platform::SetActive(hud->FuelUi, !stamina);
+        platform::SetActive(hud->bHopButton, kind == VehicleType::Cycle);
     }
 }
 

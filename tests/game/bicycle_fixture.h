@@ -26,6 +26,10 @@ inline BicycleTuning ShippedTuning() {
     return tuning.value_or(BicycleTuning{});
 }
 
+inline bool Finite(const platform::Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
 inline bool Finite(const platform::Quat& q) {
     return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }

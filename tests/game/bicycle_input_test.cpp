@@ -128,6 +128,15 @@ TEST_F(BicycleHop, AReleaseHeldOnForFramesPushesOnlyOnce) {
     EXPECT_LT(root->transform().position().y, 0.4f) << "and back on the ground while the release is still held";
 }
 
+TEST_F(BicycleHop, ATapQuickerThanAFrameLeavesTheInputIdleAgain) {
+    router->OnBhop();
+    router->OnBhopRelease();  // down and up before the bicycle's frame saw the charge
+    world.Frames(2, kFrame);
+    EXPECT_EQ(bike->bunnyHopInputState, 0) << "a release left standing holds the rider in the hop's crouch";
+    EXPECT_FALSE(bike->isBunnyHopping());
+    EXPECT_LT(Up(), 0.5f) << "nothing was charged, so nothing pushes";
+}
+
 TEST_F(BicycleHop, AReleaseInTheAirGivesNoPushAndTheHopStillEnds) {
     router->OnBhop();
     world.Frames(10, kFrame);

@@ -15,10 +15,6 @@ namespace {
 using platform::GameObject;
 using platform::Vec3;
 
-bool Finite(const Vec3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 // The shipped bicycle with a rider whose rig holds the five constraints, each with its target.
 class RiderIK : public BicycleRide {
 protected:

@@ -31,12 +31,17 @@ protected:
 
     /// Sets the value at `pointer` of `file` to `value` (JSON text, so 2^64-1 stays an unsigned integer).
     void Set(const std::string& file, const std::string& pointer, const std::string& value) {
+        Edit(file, [&](nlohmann::json& doc) { doc[nlohmann::json::json_pointer(pointer)] = nlohmann::json::parse(value); });
+    }
+    /// Rewrites `file` as `change` leaves it.
+    template <class F>
+    void Edit(const std::string& file, F change) {
         nlohmann::json doc;
         {
             std::ifstream in(dir / file);
             doc = nlohmann::json::parse(in);
         }
-        doc[nlohmann::json::json_pointer(pointer)] = nlohmann::json::parse(value);
+        change(doc);
         std::ofstream(dir / file) << doc.dump();
     }
 
@@ -95,6 +100,13 @@ TEST_F(SceneDataBoundsTest, ANumberOutsideWhatTheGameCanHoldIsRefusedNamingFileR
         // A door point is beside its car, not across the city.
         {"city_life.json", "/parkedCars/0/door/0", "-40", "parked car 0: field \"door\""},
         {"city_life.json", "/parkedCars/0/yaw", "1000", "parked car 0: field \"yaw\""},
+        {"bicycle.json", "/rider/headTarget/1", "1e39", "rider: field \"headTarget\""},
+        {"bicycle.json", "/rider/chestIKRange/1", "1.5", "rider: field \"chestIKRange\""},
+        // The wander's next change comes 1 / speedScale seconds on: a scale of 0 never came.
+        {"bicycle.json", "/rider/noise/speedScale", "0", "rider: noise: field \"speedScale\""},
+        {"bicycle.json", "/rider/bodyDamping/impactDamping", "0", "rider: bodyDamping: field \"impactDamping\""},
+        {"bicycle.json", "/followCamera/distance", "1e39", "followCamera: field \"distance\""},
+        {"bicycle.json", "/followCamera/rotationSnapTime", "-1", "followCamera: field \"rotationSnapTime\""},
     };
     for (const auto& c : cases) {
         SetUp();
@@ -105,6 +117,34 @@ TEST_F(SceneDataBoundsTest, ANumberOutsideWhatTheGameCanHoldIsRefusedNamingFileR
             << c.file << c.pointer << " = " << c.value;
         EXPECT_TRUE(log.Contains("out of range", platform::LogLevel::Error)) << c.file << c.pointer;
     }
+}
+
+TEST_F(SceneDataBoundsTest, AMalformedRiderOrFollowCameraRecordIsRefusedNamingItsField) {
+    struct Case {
+        const char* pointer;
+        const char* value;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {"/rider/hipIKRange", "[0.9, 0.1]", "rider: field \"hipIKRange\": expected [min, max] with min at most max"},
+        {"/rider/headIKRange", "0.5", "rider: field \"headIKRange\": expected [min, max]"},
+        {"/rider/noise", "true", "rider: field \"noise\": expected an object"},
+        {"/rider/bodyDamping/useBodyDamping", "1", "rider: bodyDamping: field \"useBodyDamping\""},
+        {"/followCamera", "[]", "followCamera: missing or not an object"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        Set("bicycle.json", c.pointer, c.value);
+        platform::LogCapture log;
+        EXPECT_FALSE(LoadGameData(dir)) << c.pointer;
+        EXPECT_TRUE(log.Contains(c.mentions, platform::LogLevel::Error)) << c.pointer;
+    }
+    // A field left out is refused too: every value of the rig is the data's to give.
+    SetUp();
+    Edit("bicycle.json", [](nlohmann::json& doc) { doc["rider"].erase("centered"); });
+    platform::LogCapture log;
+    EXPECT_FALSE(LoadGameData(dir));
+    EXPECT_TRUE(log.Contains("rider: field \"centered\": missing", platform::LogLevel::Error));
 }
 
 TEST_F(SceneDataBoundsTest, TheBusOfABusLevelIsBoundedToo) {
