@@ -192,6 +192,21 @@ TEST_F(RobustCarDoorTest, ADoorOffTheMeshIsMovedOntoItAndOneOutOfReachSendsTheWa
     WalkThrough(3);
     EXPECT_EQ(player->transform().position(), door->transform().position());
     EXPECT_TRUE(controller->enabled());
+
+    // A player standing off the mesh is not moved onto it without the fix: the straight walk runs from
+    // where he stands.
+    walk->autoFixPositions = false;
+    walk->maxSearchDistance = 10;
+    door->transform().SetPosition({-1.6f, 0, 0.5f});
+    EnterAt({0, 0, 30});
+    EnterAt({-2.9f, 0.5f, 0.5f});
+    EXPECT_TRUE(log.Contains("Player not on NavMesh and autoFixPositions is disabled", platform::LogLevel::Warning));
+    ASSERT_TRUE(walk->isMoving);
+    EXPECT_FALSE(walk->usingNavMesh);
+    w->Step(0.02f);
+    EXPECT_NEAR(player->transform().position().y, 0.5f, 0.01f);
+    WalkThrough(3);
+    EXPECT_EQ(player->transform().position(), door->transform().position());
 }
 
 TEST_F(RobustCarDoorTest, TheSearchWidensMetreByMetreAndAPointAtTheOriginIsFound) {
