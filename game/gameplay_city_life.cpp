@@ -15,7 +15,6 @@
 #include "platform/mesh.h"
 #include "platform/physics.h"
 #include "platform/log.h"
-#include "platform/render.h"
 #include "platform/ui.h"
 #include "progression/game_manager.h"
 #include "services/rewarded_ads_controller.h"
@@ -124,10 +123,6 @@ void AddParkedCar(SceneBuilder& b, GameObject* root, const CityLifeData::ParkedC
     auto* body = car->AddComponent<platform::BoxCollider>();
     body->size = kind.bodySize;
     body->center = kind.bodyCenter;
-    auto* shape = car->AddComponent<platform::Shape>();
-    shape->size = kind.bodySize;
-    shape->offset = kind.bodyCenter;
-    shape->color = {0.55f, 0.1f, 0.12f};
     GameObject* door = b.Obj("LeftDoorPoint", car);
     door->transform().localPosition = spot.door;
     if (spot.doorWalk == CityLifeData::ParkedCar::DoorWalk::NavMesh) {

@@ -119,6 +119,8 @@ TEST_F(CityLifeTest, TheRewardedVehicleButtonPlaysTheAdAndTheWatchedAdMakesTheVe
     ASSERT_TRUE(offer->activeSelf());
     auto* button = offer->GetComponent<platform::Button>();
     ASSERT_NE(button, nullptr) << "the offer is a button";
+    EXPECT_TRUE(offer->GetComponent<platform::ScreenRect>()) << "on the screen, for a touch to reach it";
+    EXPECT_TRUE(button->IsReachable());
     EXPECT_FALSE(vehicle->canEnter);
 
     ASSERT_TRUE(button->Press());
@@ -142,6 +144,7 @@ TEST_F(CityLifeTest, TheWalkerEnteringAParkedCarsZoneIsWalkedToItsDoorAndGetsCon
     int cars = 0;
     w.e().ForEachObject([&](GameObject& o) { cars += o.name == "ParkedCar"; });
     ASSERT_EQ(cars, 2) << "one car of each walk";
+    EXPECT_TRUE(w.e().Find("ParkedCar")->GetComponent<platform::Shape>()) << "drawn";
     for (const bool onMesh : {true, false}) {
         GameObject* car = nullptr;
         w.e().ForEachObject([&](GameObject& o) {
