@@ -31,15 +31,16 @@ void Crowded(courier::GameData& data, int count) {
     if (shipped.empty()) return;
     people.paths.clear();
     constexpr float kSpacing = 1.5f;
-    constexpr platform::Vec3 kBeside[] = {{1, 0, 0},  {0, 0, 1},  {-1, 0, 0}, {0, 0, -1}, {1, 0, 1},
-                                          {-1, 0, 1}, {-1, 0, -1}, {1, 0, -1}, {2, 0, 0},  {0, 0, 2},
-                                          {-2, 0, 0}, {0, 0, -2}};
+    constexpr platform::Vec3 kBeside[] = {{1, 0, 0}, {0, 0, 1},  {-1, 0, 0},  {0, 0, -1},
+                                          {1, 0, 1}, {-1, 0, 1}, {-1, 0, -1}, {1, 0, -1},
+                                          {2, 0, 0}, {0, 0, 2},  {-2, 0, 0},  {0, 0, -2}};
     constexpr int kCopies = static_cast<int>(std::size(kBeside));
     for (int i = 0; i < count; ++i) {
         auto path = shipped[static_cast<std::size_t>(i) % shipped.size()];
         const int copy = i / static_cast<int>(shipped.size());
         if (copy > 0) {
-            const platform::Vec3 side = kBeside[(copy - 1) % kCopies] * (kSpacing * static_cast<float>(1 + (copy - 1) / kCopies));
+            const float ring = static_cast<float>(1 + (copy - 1) / kCopies);
+            const platform::Vec3 side = kBeside[(copy - 1) % kCopies] * (kSpacing * ring);
             for (auto& p : path) p = p + side;
         }
         people.paths.push_back(path);
@@ -59,10 +60,6 @@ struct City {
     GameplayWorld g;
 };
 
-/// Frames timed per count: the same stretch of play at every count, so the player rides the same way
-/// past the same pedestrians whichever count is measured.
-constexpr int kTimedFrames = 3000;
-
 void BM_FullCityFrame(benchmark::State& state) {
     City city(static_cast<int>(state.range(0)));
     if (!city.g.ok) {
@@ -75,10 +72,11 @@ void BM_FullCityFrame(benchmark::State& state) {
         city.g.w.Step(kFrame);
         awake += people ? people->awakeCount : 0;
     }
+    // The mean over the timed frames: the player rides on meanwhile, past more or fewer people.
     state.counters["awake"] = awake / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
     state.counters["objects"] = static_cast<double>(city.g.w.e().objectCount());
 }
-BENCHMARK(BM_FullCityFrame)->Arg(50)->Arg(100)->Arg(200)->Arg(500)->Iterations(kTimedFrames);
+BENCHMARK(BM_FullCityFrame)->Arg(50)->Arg(100)->Arg(200)->Arg(500);
 
 /// Detour's crowd alone, on the city's mesh, with an agent where each of the scene's walks and headed
 /// where it is headed.
@@ -108,7 +106,9 @@ public:
             dtPolyRef ref = 0;
             const float extents[3] = {2, 2, 2};
             dtQueryFilter filter;
-            if (dtStatusSucceed(crowd_->getNavMeshQuery()->findNearestPoly(&to.x, extents, &filter, &ref, nearest)) && ref)
+            if (dtStatusSucceed(
+                    crowd_->getNavMeshQuery()->findNearestPoly(&to.x, extents, &filter, &ref, nearest)) &&
+                ref)
                 crowd_->requestMoveTarget(index, ref, nearest);
             ++agents_;
         });
@@ -138,6 +138,6 @@ void BM_FullCityFloor(benchmark::State& state) {
     state.counters["colliders"] = static_cast<double>(bare.size());
     state.counters["agents"] = crowd.agents();
 }
-BENCHMARK(BM_FullCityFloor)->Arg(50)->Arg(100)->Arg(200)->Arg(500)->Iterations(kTimedFrames);
+BENCHMARK(BM_FullCityFloor)->Arg(50)->Arg(100)->Arg(200)->Arg(500);
 
 }  // namespace

@@ -84,8 +84,9 @@ class BareBicycleWorld {
 public:
     explicit BareBicycleWorld(const CityParts& parts) {
         auto box = [&](const courier::CityBox& b) {
-            floor_.AddObject(std::make_unique<btBoxShape>(btVector3(b.size.x * 0.5f, b.size.y * 0.5f, b.size.z * 0.5f)),
-                             btTransform(btQuaternion::getIdentity(), btVector3(b.center.x, b.center.y, b.center.z)));
+            floor_.AddObject(
+                std::make_unique<btBoxShape>(btVector3(b.size.x * 0.5f, b.size.y * 0.5f, b.size.z * 0.5f)),
+                btTransform(btQuaternion::getIdentity(), btVector3(b.center.x, b.center.y, b.center.z)));
         };
         box(parts.city->ground);
         for (const courier::CityBox& b : parts.city->buildings) box(b);
@@ -95,7 +96,8 @@ public:
         btVector3 at(parts.city->vehicleStart.x, groundTop + t.wheelRadius, parts.city->vehicleStart.z);
         auto frameShape = std::make_unique<btCompoundShape>();
         frameShape->addChildShape(
-            btTransform(btQuaternion::getIdentity(), btVector3(t.frameBoxCenter.x, t.frameBoxCenter.y, t.frameBoxCenter.z)),
+            btTransform(btQuaternion::getIdentity(),
+                        btVector3(t.frameBoxCenter.x, t.frameBoxCenter.y, t.frameBoxCenter.z)),
             floor_.Keep(std::make_unique<btBoxShape>(
                 btVector3(t.frameBoxSize.x * 0.5f, t.frameBoxSize.y * 0.5f, t.frameBoxSize.z * 0.5f))));
         frame_ = floor_.AddBody(std::move(frameShape), t.frameMass, at);
@@ -104,8 +106,10 @@ public:
             btRigidBody* wheel = floor_.AddBody(std::make_unique<btSphereShape>(t.wheelRadius), t.wheelMass,
                                                 at + btVector3(p.x, p.y, p.z));
             btTransform inWheel(btQuaternion(btVector3(0, 1, 0), SIMD_HALF_PI));  // Z onto the axle
-            btTransform inFrame = frame_->getWorldTransform().inverse() * wheel->getWorldTransform() * inWheel;
-            floor_.AddConstraint(std::make_unique<btHingeConstraint>(*wheel, *frame_, inWheel, inFrame, false));
+            btTransform inFrame =
+                frame_->getWorldTransform().inverse() * wheel->getWorldTransform() * inWheel;
+            floor_.AddConstraint(
+                std::make_unique<btHingeConstraint>(*wheel, *frame_, inWheel, inFrame, false));
             wheels_.push_back(wheel);
         }
     }

@@ -96,7 +96,8 @@ private:
                                           : btCollisionObject::CF_STATIC_OBJECT;
         if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         floor_.AddObject(std::move(shape),
-                         btTransform(btQuaternion(q.x, q.y, q.z, q.w).normalized(), btVector3(p.x, p.y, p.z)), flags);
+                         btTransform(btQuaternion(q.x, q.y, q.z, q.w).normalized(), btVector3(p.x, p.y, p.z)),
+                         flags);
     }
 
     FloorWorld floor_;

@@ -19,7 +19,8 @@ void AudioSource::Play() {
 void AudioSource::Record(PlayRecord record) {
     ++playCount_;
     plays.push_back(std::move(record));
-    if (plays.size() > kKeptPlays) plays.erase(plays.begin(), plays.end() - static_cast<std::ptrdiff_t>(kKeptPlays));
+    if (plays.size() > kKeptPlays)
+        plays.erase(plays.begin(), plays.end() - static_cast<std::ptrdiff_t>(kKeptPlays));
 }
 
 void AudioSource::Pause() {

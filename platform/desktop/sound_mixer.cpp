@@ -133,7 +133,8 @@ void SoundMixer::Update(Engine& engine) {
             const std::size_t count = source->playCount(), kept = source->plays.size();
             // A source seen for the first time sounds only what it starts from now on; of the starts since
             // the last frame, only those the source still holds can sound.
-            const std::size_t fresh = it == heard_.end() || it->second > count ? 0 : std::min(count - it->second, kept);
+            const std::size_t fresh =
+                it == heard_.end() || it->second > count ? 0 : std::min(count - it->second, kept);
             if (live)
                 for (std::size_t i = kept - fresh; i < kept; ++i)
                     if (!source->loop || source->plays[i].oneShot)

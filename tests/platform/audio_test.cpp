@@ -40,8 +40,10 @@ TEST(AudioSourceTest, ALongRunKeepsOnlyTheNewestStartsButCountsThemAll) {
     source->clip = "engine";
     const std::size_t starts = 3 * AudioSource::kKeptPlays + 7;
     for (std::size_t i = 0; i < starts; ++i) {
-        if (i % 2) source->Play();
-        else source->PlayOneShot("tick" + std::to_string(i));
+        if (i % 2)
+            source->Play();
+        else
+            source->PlayOneShot("tick" + std::to_string(i));
     }
     EXPECT_EQ(source->playCount(), starts);
     ASSERT_EQ(source->plays.size(), AudioSource::kKeptPlays);
