@@ -18,6 +18,7 @@ struct InputAxes {
     std::int64_t pointerFrame = -1;  // the frame that sees the last press
     Vec3 pointerViewport;
     float pointerAspect = 1;
+    bool cursorVisible = true;
 };
 
 InputAxes& Axes() {
@@ -58,6 +59,14 @@ bool Input::GetPointerDown(Vec3& viewport, float& aspect) {
     viewport = a.pointerViewport;
     aspect = a.pointerAspect;
     return true;
+}
+
+bool Cursor::visible() {
+    return Axes().cursorVisible;
+}
+
+void Cursor::SetVisible(bool visible) {
+    Axes().cursorVisible = visible;
 }
 
 }  // namespace platform

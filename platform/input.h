@@ -23,4 +23,11 @@ struct Input {
     static bool GetPointerDown(Vec3& viewport, float& aspect);
 };
 
+/// Whether the pointer's cursor is shown over the scene; shown until something hides it. Part of the
+/// current engine, like the axes: the game sets it, a view with a cursor may honour it.
+struct Cursor {
+    static bool visible();
+    static void SetVisible(bool visible);
+};
+
 }  // namespace platform

@@ -34,8 +34,10 @@ void Collect(GameObject& object, Rect outer, float alpha, std::vector<UiElement>
     element.image = Enabled<Image>(object);
     element.button = Enabled<Button>(object);
     element.joystick = object.GetComponent<Joystick>();
+    element.touchpad = object.GetComponent<TouchPad>();
     element.slider = object.GetComponent<Slider>();
-    if (placed || element.text || element.image || element.button || element.joystick || element.slider)
+    if (placed || element.text || element.image || element.button || element.joystick || element.touchpad ||
+        element.slider)
         out.push_back(element);
     const Transform& t = object.transform();
     for (int i = 0; i < t.childCount(); ++i) Collect(*t.GetChild(i)->gameObject(), rect, alpha, out);
@@ -69,7 +71,7 @@ GameObject* PointerInput::TouchTarget(Engine& engine, const Canvas& canvas, Vec3
     const std::vector<UiElement> ui = CollectUi(engine, canvas);
     for (auto it = ui.rbegin(); it != ui.rend(); ++it) {
         if (!Contains(it->rect, point)) continue;
-        if (it->button || it->joystick) return it->object;
+        if (it->button || it->joystick || it->touchpad) return it->object;
         // An image nobody can see does not eat the touch meant for what is drawn below it.
         if (!it->image || it->image->color.a * it->alpha <= 0.01f) continue;
         for (Transform* t = it->object->transform().parent(); t; t = t->parent()) {
@@ -92,6 +94,11 @@ GameObject* PointerInput::Press(Engine& engine, const Canvas& canvas, Vec3 point
         PushStick(*stick, dragRect_, point);
         return target;
     }
+    if (auto* pad = target->GetComponent<TouchPad>()) {
+        pad->BeginDrag(point);
+        pad_ = pad;
+        return target;
+    }
     if (auto* button = Enabled<Button>(*target)) {
         if (button->PointerDown()) held_ = button;
         return target;
@@ -105,11 +112,17 @@ void PointerInput::Move(const Canvas&, Vec3 point) {
 
 void PointerInput::Drag(Vec3 point) {
     if (Joystick* stick = dragged_.get()) PushStick(*stick, dragRect_, point);
+    if (TouchPad* pad = pad_.get()) pad->Drag(point);
 }
 
 void PointerInput::Release(Engine& engine, const Canvas& canvas, Vec3 point) {
     if (Joystick* stick = dragged_.get()) stick->Recenter();
     dragged_ = nullptr;
+    if (TouchPad* pad = pad_.get()) {
+        pad->Drag(point);
+        pad->EndDrag();
+    }
+    pad_ = nullptr;
     Button* button = held_.get();
     held_ = nullptr;
     if (!button) return;

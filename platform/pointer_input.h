@@ -23,7 +23,7 @@ struct Canvas {
 Canvas CanvasFor(int windowWidth, int windowHeight);
 
 /// One visible UI element: an active object with a ScreenRect or a text, image, button, joystick or
-/// slider, and the rectangle it covers.
+/// touch pad or slider, and the rectangle it covers.
 struct UiElement {
     GameObject* object = nullptr;
     Rect rect;
@@ -33,6 +33,7 @@ struct UiElement {
     Image* image = nullptr;
     Button* button = nullptr;
     Joystick* joystick = nullptr;
+    TouchPad* touchpad = nullptr;
     Slider* slider = nullptr;
 };
 
@@ -42,7 +43,7 @@ std::vector<UiElement> CollectUi(Engine& engine, const Canvas& canvas);
 
 /// Turns a mouse and the keyboard into touches. A press on a button holds it (PointerDown) and a release
 /// lets go (PointerUp) and, still over the button, completes the tap: the same gate a test's Press takes.
-/// A press on a joystick drags its stick until release. The arrow keys and WASD push the visible stick,
+/// A press on a joystick drags its stick until release; one on a touch pad drags the finger over it. The arrow keys and WASD push the visible stick,
 /// unless the mouse is dragging one; letting go of every key recentres it, once, so a stick moved by
 /// something else (the autoplayer) is not fought.
 class PointerInput {
@@ -62,8 +63,8 @@ public:
     /// The movement keys as they are now.
     void SetKeys(Engine& engine, const Canvas& canvas, Keys keys);
 
-    /// The element under `point` that takes touches there: the topmost enabled button, joystick, or
-    /// image that can be seen (an image catches the touch for the button it sits in, and otherwise keeps
+    /// The element under `point` that takes touches there: the topmost enabled button, joystick, touch
+    /// pad, or image that can be seen (an image catches the touch for the button it sits in, and otherwise keeps
     /// it from what lies below). Null when the point is on the open scene.
     static GameObject* TouchTarget(Engine& engine, const Canvas& canvas, Vec3 point);
 
@@ -72,6 +73,7 @@ private:
 
     Ref<Button> held_;
     Ref<Joystick> dragged_;
+    Ref<TouchPad> pad_;
     Rect dragRect_;
     Keys keys_;
     Ref<Joystick> keyStick_;

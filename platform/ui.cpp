@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/engine.h"
 #include "platform/log.h"
 
 namespace platform {
@@ -110,6 +111,44 @@ void Joystick::SetInput(float x, float y) {
 
 void Joystick::Recenter() {
     x_ = y_ = 0;
+}
+
+// ---------------------------------------------------------------- TouchPad
+
+float TouchPad::Axis(float moved) const {
+    if (frame_ != engine().frameCount()) return 0.0f;
+    return mathf::Clamp(moved * sensitivity, -1.0f, 1.0f);
+}
+float TouchPad::Horizontal() const {
+    return Axis(moved_.x);
+}
+float TouchPad::Vertical() const {
+    return Axis(moved_.y);
+}
+
+void TouchPad::BeginDrag(Vec3 point) {
+    if (!std::isfinite(point.x) || !std::isfinite(point.y)) {
+        Log::Error("TouchPad::BeginDrag: the point is not finite; no drag begins");
+        return;
+    }
+    dragging_ = true;
+    last_ = point;
+}
+
+void TouchPad::Drag(Vec3 point) {
+    if (!dragging_) return;
+    if (!std::isfinite(point.x) || !std::isfinite(point.y)) {
+        Log::Error("TouchPad::Drag: the point is not finite; ignored");
+        return;
+    }
+    // Frames count up as they begin: what arrives now is read by the next one, summed if it comes in parts.
+    const std::int64_t reader = engine().frameCount() + 1;
+    if (frame_ != reader) {
+        moved_ = {};
+        frame_ = reader;
+    }
+    moved_ += Vec3{point.x - last_.x, point.y - last_.y, 0};
+    last_ = point;
 }
 
 // ---------------------------------------------------------------- TweenAnimation

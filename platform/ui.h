@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/event.h"
@@ -174,6 +175,35 @@ public:
 private:
     bool Dead() const;
     float x_ = 0, y_ = 0;
+};
+
+/// A touch field that reads a finger's drag as two axes, as an orbit camera turns by them: each axis is
+/// how far the finger moved over the last frame, in canvas units times `sensitivity`, cut to -1..1. A
+/// view hands it the finger between frames (BeginDrag, Drag, EndDrag); the movement gathered before a
+/// frame is read all through that frame and only in it, so a finger held still reads 0.
+class TouchPad : public Component {
+public:
+    /// Axis value per canvas unit moved in one frame: at 0.05 a finger that moves 20 units reads as full.
+    float sensitivity = 0.05f;
+
+    /// Right positive, -1..1; 0 in a frame the finger did not move.
+    float Horizontal() const;
+    /// Up positive, -1..1; 0 in a frame the finger did not move.
+    float Vertical() const;
+    /// A finger touched down at `point` (canvas units). A non-finite point is logged and ignored.
+    void BeginDrag(Vec3 point);
+    /// The finger is now at `point`; ignored unless a drag is on. A non-finite point is logged and ignored.
+    void Drag(Vec3 point);
+    /// The finger lifted; what it moved before still reads in the coming frame.
+    void EndDrag() { dragging_ = false; }
+    bool dragging() const { return dragging_; }
+
+private:
+    float Axis(float moved) const;
+    bool dragging_ = false;
+    Vec3 last_;                 // where the finger was at its last report
+    Vec3 moved_;                // its movement gathered for frame `frame_`
+    std::int64_t frame_ = -1;  // the frame that reads `moved_`
 };
 
 /// An authored looping tween on its own object, e.g. the phone button's wobble: a sine of `amplitude`

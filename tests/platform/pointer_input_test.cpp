@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -193,6 +195,58 @@ TEST(PointerInputTest, APressOnTheOpenSceneReachesNothing) {
     EXPECT_EQ(s.input.Press(s.world.e(), s.canvas, Vec3{960, 900, 0}), nullptr);
     s.input.Release(s.world.e(), s.canvas, Vec3{960, 900, 0});
     EXPECT_TRUE(s.log.empty());
+}
+
+TEST(PointerInputTest, ADragOnATouchPadReadsAsTheMovementOfEachFrameOnlyInTheFrameAfterIt) {
+    TouchScreen s;
+    // A pad over the top of the screen, clear of the panel and the stick.
+    GameObject* padObject = s.world.e().CreateObject("Touchpad");
+    TouchScreen::Place(padObject, Anchor::Top, 0, 0, 1920, 600);
+    auto* pad = padObject->AddComponent<TouchPad>();
+    const Vec3 start{960, 800, 0};
+    EXPECT_EQ(s.input.Press(s.world.e(), s.canvas, start), padObject);
+    EXPECT_TRUE(pad->dragging());
+    s.world.Step();
+    EXPECT_FLOAT_EQ(pad->Horizontal(), 0) << "a touch that has not moved turns nothing";
+
+    // Two moves before one frame add up; the frame reads them, the next one reads nothing.
+    s.input.Move(s.canvas, start + Vec3{4, -2, 0});
+    s.input.Move(s.canvas, start + Vec3{10, -8, 0});
+    EXPECT_FLOAT_EQ(pad->Horizontal(), 0) << "read by the coming frame, not the one before it";
+    s.world.Step();
+    EXPECT_FLOAT_EQ(pad->Horizontal(), 0.5f);
+    EXPECT_FLOAT_EQ(pad->Vertical(), -0.4f);
+    s.world.Step();
+    EXPECT_FLOAT_EQ(pad->Horizontal(), 0);
+    EXPECT_FLOAT_EQ(pad->Vertical(), 0);
+
+    // A flick is cut to a full axis; the last stretch before the release still counts.
+    s.input.Release(s.world.e(), s.canvas, start + Vec3{400, 0, 0});
+    EXPECT_FALSE(pad->dragging());
+    s.world.Step();
+    EXPECT_FLOAT_EQ(pad->Horizontal(), 1.0f);
+    // No finger on it: moving the mouse leaves it alone.
+    s.input.Move(s.canvas, start);
+    s.world.Step();
+    EXPECT_FLOAT_EQ(pad->Horizontal(), 0);
+    // A button drawn over the pad takes its touches.
+    GameObject* over = s.world.e().CreateObject("Over", padObject);
+    TouchScreen::Place(over, Anchor::Center, 0, 0, 100, 100);
+    over->AddComponent<Button>();
+    EXPECT_EQ(s.input.Press(s.world.e(), s.canvas, Vec3{960, 780, 0}), over);
+    EXPECT_FALSE(pad->dragging());
+}
+
+TEST(TouchPadTest, ANonFiniteFingerIsRefusedAndTheDragGoesOn) {
+    testing_support::World world;
+    auto* pad = world.e().CreateObject("Touchpad")->AddComponent<TouchPad>();
+    pad->BeginDrag({std::nanf(""), 0, 0});
+    EXPECT_FALSE(pad->dragging());
+    pad->BeginDrag({0, 0, 0});
+    pad->Drag({std::numeric_limits<float>::infinity(), 0, 0});
+    pad->Drag({10, 0, 0});
+    world.Step();
+    EXPECT_FLOAT_EQ(pad->Horizontal(), 0.5f);
 }
 
 }  // namespace
