@@ -1,7 +1,6 @@
-#include <algorithm>
-
 #include "game/gameplay_parts.h"
 #include "game/rider_rig.h"
+#include "game/store_catalogue.h"
 #include "game/vehicle_factory.h"
 #include "progression/bag_manager.h"
 #include "platform/physics.h"
@@ -28,11 +27,7 @@ using platform::GameObject;
 VehiclePart BuildVehicles(SceneBuilder& b, const GameData& data, const PlayerPart& player) {
     VehiclePart part;
     // One parked vehicle per store vehicle, in roster order; only the first is shown.
-    std::vector<StoreItemDataPtr> rosterOrder = data.store.vehicles;
-    std::sort(rosterOrder.begin(), rosterOrder.end(),
-              [](const StoreItemDataPtr& x, const StoreItemDataPtr& y) {
-                  return x->vehicleManagerIndex < y->vehicleManagerIndex;
-              });
+    const std::vector<StoreItemDataPtr> rosterOrder = RosterVehicles(data.store);
     GameObject* managers = b.Obj("Managers");
     part.managers = managers;
     auto* skin = b.Obj("SkinManager", managers)->AddComponent<SkinManager>();

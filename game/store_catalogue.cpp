@@ -1,5 +1,7 @@
 #include "game/store_catalogue.h"
 
+#include <algorithm>
+#include <climits>
 #include <map>
 
 #include "game/data_file.h"
@@ -140,6 +142,19 @@ void ApplyStoreCatalogue(const StoreCatalogue& catalogue, EnhancedStoreManager& 
         bags->_bagTextures = catalogue.bagTextures;
         bags->_bagSize = catalogue.bagSizes;
     }
+}
+
+std::vector<StoreItemDataPtr> RosterVehicles(const StoreCatalogue& catalogue) {
+    std::map<std::string, int> mapped;
+    for (const VehicleMapping& m : catalogue.vehicleMappings) mapped.emplace(m.itemName, m.vehicleManagerIndex);
+    const auto index = [&](const StoreItemDataPtr& d) {
+        auto it = mapped.find(d->itemName);
+        return it == mapped.end() ? INT_MAX : it->second;
+    };
+    std::vector<StoreItemDataPtr> order = catalogue.vehicles;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](const StoreItemDataPtr& x, const StoreItemDataPtr& y) { return index(x) < index(y); });
+    return order;
 }
 
 }  // namespace courier

@@ -31,4 +31,9 @@ std::optional<StoreCatalogue> LoadStoreCatalogue(const std::filesystem::path& fi
 /// and sizes). Call during scene assembly, before the store starts.
 void ApplyStoreCatalogue(const StoreCatalogue& catalogue, EnhancedStoreManager& store, BagManager* bags);
 
+/// The vehicles in roster order: each vehicle the name table maps sits at its roster index, and the
+/// vehicles it does not map follow, in catalogue order. The saved "SelectedVehicle" and the store's
+/// equip pick vehicles by that index, so an unmapped record must not take the place of a mapped one.
+std::vector<StoreItemDataPtr> RosterVehicles(const StoreCatalogue& catalogue);
+
 }  // namespace courier

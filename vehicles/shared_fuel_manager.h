@@ -105,6 +105,9 @@ public:
     // ---- saving ----
     void SaveFuelData();
     void ForceSave() { SaveFuelData(); }
+    /// Saves when autosave is on and something changed since the last save: the rule of the saves at
+    /// pause, focus loss and destruction.
+    void SaveIfChanged();
     void LoadFuelData();
     /// Hands every registered consumer its saved total and switch, one frame from now, so the consumers
     /// that start with the tank have registered by then.
@@ -124,7 +127,6 @@ private:
     std::string VehicleKey(const SharedVehicleFuelConsumer& vehicle, std::string_view name) const;
     void CheckEvents();
     platform::Routine DelayedVehicleLoad();
-    void SaveIfChanged();
     void DebugLog(const std::string& line) const;
 };
 

@@ -36,7 +36,11 @@ void SharedVehicleFuelConsumer::Start() {
 }
 
 void SharedVehicleFuelConsumer::OnDestroy() {
-    if (registered_ && fuelManager) fuelManager->UnregisterVehicle(this);
+    if (!registered_ || !fuelManager) return;
+    // The tank's own last save (at quit it goes after the vehicles) would no longer list this vehicle,
+    // and its total since the last periodic save would be lost: the exit save comes now, while it is.
+    fuelManager->SaveIfChanged();
+    fuelManager->UnregisterVehicle(this);
 }
 
 void SharedVehicleFuelConsumer::Update() {

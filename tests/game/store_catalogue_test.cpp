@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "game/game_data.h"
 #include "game/store_catalogue.h"
@@ -64,6 +66,25 @@ TEST_F(StoreCatalogueTest, TheShippedCatalogueFitsTheRosterTheBagLookAndTheDayGi
             << (*first)->itemName;
         EXPECT_FALSE((*first)->canTry) << (*first)->itemName;
     }
+}
+
+TEST_F(StoreCatalogueTest, TheRosterPutsEachMappedVehicleAtItsIndexAndTheUnmappedOnesAfter) {
+    // An unmapped record listed first, and mapped ones out of catalogue order.
+    auto catalogue = LoadStoreCatalogue(Write(R"({
+        "vehicles": [
+            {"itemName": "Spare"},
+            {"itemName": "Van", "vehicleType": "Car", "vehicleManagerIndex": 2},
+            {"itemName": "Bicycle", "vehicleManagerIndex": 0},
+            {"itemName": "Extra"},
+            {"itemName": "Racer", "vehicleType": "Motorcycle", "vehicleManagerIndex": 1}],
+        "bags": [{"itemName": "Bag", "bagManagerIndex": 0, "texture": "bag_a"}]})"));
+    ASSERT_TRUE(catalogue);
+    std::vector<std::string> names;
+    for (const auto& v : RosterVehicles(*catalogue)) names.push_back(v->itemName);
+    EXPECT_EQ(names, (std::vector<std::string>{"Bicycle", "Racer", "Van", "Spare", "Extra"}));
+    // What the store equips by name is what the roster holds at that index.
+    for (const VehicleMapping& m : catalogue->vehicleMappings)
+        EXPECT_EQ(names[static_cast<std::size_t>(m.vehicleManagerIndex)], m.itemName);
 }
 
 TEST_F(StoreCatalogueTest, ReadsEveryFieldWithDefaultsForTheAbsentOnes) {

@@ -263,6 +263,47 @@ TEST_F(FuelTest, TheTankSurvivesARestartUnderItsKeys) {
     EXPECT_TRUE(tank->GetSaveStats().hasSavedData);
 }
 
+/// A save kept outside the engine, so what its shutdown commits can be read after it is gone.
+class OutlivingPrefs : public platform::PrefsBackend {
+public:
+    explicit OutlivingPrefs(platform::MemoryPrefsBackend& store) : store_(store) {}
+    std::map<std::string, PrefValue> LoadAll() override { return store_.LoadAll(); }
+    bool Commit(const std::vector<platform::PrefChange>& changes) override { return store_.Commit(changes); }
+    bool Clear() override { return store_.Clear(); }
+    std::string lastError() const override { return store_.lastError(); }
+
+private:
+    platform::MemoryPrefsBackend& store_;
+};
+
+TEST_F(FuelTest, AQuitKeepsTheTotalOfAVehicleThatGoesBeforeTheTank) {
+    platform::MemoryPrefsBackend save;
+    float level = 0, total = 0;
+    {
+        platform::Engine e(std::make_unique<platform::FakeTimeSource>(), std::make_unique<OutlivingPrefs>(save));
+        // As the gameplay scene builds them: the vehicle first, then the tank, so the engine's shutdown
+        // destroys the vehicle first.
+        GameObject* go = e.CreateObject("Motorbike");
+        auto* glider = go->AddComponent<platform::Rigidbody>();
+        glider->useGravity = false;
+        auto* bike = go->AddComponent<SharedVehicleFuelConsumer>();
+        bike->vehicleID = "Motorbike";
+        tank = e.CreateObject("Fuel")->AddComponent<SharedFuelManager>();
+        e.StepFrame(kFrame);
+        glider->velocity = Vec3{0, 0, 10};
+        for (int i = 0; i < 100; ++i) e.StepFrame(kFrame);  // two seconds: no periodic save yet
+        ASSERT_EQ(save.committed.count("SharedFuel_CurrentFuel"), 0u);
+        level = tank->currentFuel;
+        total = bike->totalFuelConsumed;
+        ASSERT_GT(total, 10.0f);
+        e.Quit();
+    }
+    ASSERT_EQ(save.committed.count("SharedFuel_CurrentFuel"), 1u);
+    EXPECT_FLOAT_EQ(save.committed["SharedFuel_CurrentFuel"].f, level);
+    ASSERT_EQ(save.committed.count("SharedFuel_Vehicle_Motorbike_TotalConsumed"), 1u) << "the vehicle's total is saved";
+    EXPECT_FLOAT_EQ(save.committed["SharedFuel_Vehicle_Motorbike_TotalConsumed"].f, total);
+}
+
 TEST_F(FuelTest, ABadSavedCapacityIsRefusedWithoutLosingTheSave) {
     struct Case {
         float max;
