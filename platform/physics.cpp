@@ -193,6 +193,11 @@ private:
         // axis turns the rest, never moves it, so position errors do not pile up step by step.
         bool hasConnectedAnchor = false;
         Vec3 connectedAnchor;
+        // The hinge's rest: its frame's orientation in each object's own space, taken when the joint is
+        // made or its axis is set. A body rebuilt for another reason (a kinematic switch, a new collider)
+        // makes a new constraint with this rest, never with whatever pose a knock left the bodies in.
+        bool hasRest = false;
+        Quat restInOwn, restInConnected;
     };
 
     using PairKey = std::pair<std::uint64_t, std::uint64_t>;  // (lower id, higher id)
@@ -945,6 +950,7 @@ void PhysicsWorld::JointEnabled(ConfigurableJoint* j) {
     }
     e->active = true;
     e->hasConnectedAnchor = false;
+    e->hasRest = false;
     j->axisChanged_ = true;  // made from the bodies' poses at the next step
 }
 
@@ -990,25 +996,34 @@ void PhysicsWorld::RefreshJoints() {
         j.errorLogged = false;
         if (j.constraint && j.a == a->body.get() && j.b == b->body.get() && !joint->axisChanged_) continue;
         DropConstraint(j);
+        const Transform& t = joint->transform();
+        const Transform& bt = other->transform();
+        if (joint->axisChanged_ || !j.hasRest) {
+            // The hinge's frame in the world (its Z on the axis), kept in each object's own space.
+            Vec3 axis = t.rotation() * joint->axis_;
+            if (!Finite(axis) || axis.SqrMagnitude() < 1e-12f) axis = t.rotation() * Vec3{1, 0, 0};
+            btVector3 z = ToBt(axis).normalized(), x, y;
+            btPlaneSpace1(z, x, y);
+            y = z.cross(x);
+            btQuaternion basis;
+            btMatrix3x3(x.x(), y.x(), z.x(), x.y(), y.y(), z.y(), x.z(), y.z(), z.z()).getRotation(basis);
+            const Quat world = FromBt(basis);
+            j.restInOwn = t.rotation().Inverse() * world;
+            j.restInConnected = bt.rotation().Inverse() * world;
+            j.hasRest = true;
+        }
         joint->axisChanged_ = false;
 
-        // The hinge's frame in the world (its Z on the axis), seen from each body.
-        const Transform& t = joint->transform();
-        Vec3 axis = t.rotation() * joint->axis_;
-        if (!Finite(axis) || axis.SqrMagnitude() < 1e-12f) axis = t.rotation() * Vec3{1, 0, 0};
-        btVector3 z = ToBt(axis).normalized(), x, y;
-        btPlaneSpace1(z, x, y);
-        y = z.cross(x);
-        btMatrix3x3 basis(x.x(), y.x(), z.x(), x.y(), y.y(), z.y(), x.z(), y.z(), z.z());
         Vec3 anchor = t.TransformPoint(joint->anchor);
-        const Transform& bt = other->transform();
         if (!j.hasConnectedAnchor) {
             j.connectedAnchor = bt.InverseTransformPoint(anchor);
             j.hasConnectedAnchor = true;
         }
-        btTransform inA = a->body->getWorldTransform().inverse() * btTransform(basis, ToBt(anchor));
-        btTransform inB = b->body->getWorldTransform().inverse() *
-                          btTransform(basis, ToBt(bt.TransformPoint(j.connectedAnchor)));
+        btTransform inA = a->body->getWorldTransform().inverse() *
+                          btTransform(ToBt(t.rotation() * j.restInOwn), ToBt(anchor));
+        btTransform inB =
+            b->body->getWorldTransform().inverse() *
+            btTransform(ToBt(bt.rotation() * j.restInConnected), ToBt(bt.TransformPoint(j.connectedAnchor)));
         j.constraint = std::make_unique<btHingeConstraint>(*a->body, *b->body, inA, inB, false);
         j.feedback = btJointFeedback();
         j.constraint->setJointFeedback(&j.feedback);

@@ -205,9 +205,11 @@ public:
 
 /// A joint of this object's Rigidbody to `connectedBody` that leaves one freedom: turning about `axis`
 /// (a hinge: the engine's configurable joint with its one free angular axis, which is all the game's joints
-/// are). The pose the two bodies have when the joint is made, or when its axis is set, is its rest: setting
-/// the axis again re-takes the bodies' current relative pose, so a steered wheel keeps its new heading. The
-/// two bodies do not collide with each other. Needs a Rigidbody on its own object and a connected body.
+/// are). The pose the two bodies have when the joint is enabled, or when its axis is set, is its rest:
+/// setting the axis again re-takes the bodies' current relative pose, so a steered wheel keeps its new
+/// heading. Nothing else re-takes it: a body switched kinematic or dynamic, or given another collider, is
+/// held back toward the same rest, whatever pose a knock had left it in. The two bodies do not collide with
+/// each other. Needs a Rigidbody on its own object and a connected body.
 class ConfigurableJoint : public Behaviour {
 public:
     /// The other body; without one (or without a Rigidbody here) the joint holds nothing and says so once.

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -165,6 +166,135 @@ TEST_F(BicycleRide, AMissingPartIsOneLoggedSetUpErrorAndNoRide) {
     Ride(2);
     EXPECT_TRUE(capture.Contains("BicycleController", platform::LogLevel::Error));
     EXPECT_LT(Speed(), 0.1f);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The turning circle
+
+// The radius of the circle that best fits `points` (least squares, in the ground plane).
+float FitRadius(const std::vector<Vec3>& points) {
+    // x^2 + z^2 + a x + b z + c = 0, solved through its normal equations.
+    double m[3][4] = {};
+    for (const Vec3& p : points) {
+        const double row[3] = {p.x, p.z, 1}, rhs = -(double(p.x) * p.x + double(p.z) * p.z);
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j) m[i][j] += row[i] * row[j];
+            m[i][3] += row[i] * rhs;
+        }
+    }
+    for (int i = 0; i < 3; ++i)
+        for (int k = i + 1; k < 3; ++k) {
+            const double f = m[k][i] / m[i][i];
+            for (int j = i; j < 4; ++j) m[k][j] -= f * m[i][j];
+        }
+    double r[3];
+    for (int i = 2; i >= 0; --i) {
+        double sum = m[i][3];
+        for (int j = i + 1; j < 3; ++j) sum -= m[i][j] * r[j];
+        r[i] = sum / m[i][i];
+    }
+    const double cx = -r[0] / 2, cz = -r[1] / 2;
+    return static_cast<float>(std::sqrt(cx * cx + cz * cz - r[2]));
+}
+
+// Bicycles of the shipped tuning on one wide ground, each ridden round at a steady speed with the
+// steering held over: the circle depends on the speed only, wherever and however a bicycle set off, and
+// also after its frame was held while a walker knocked its rear wheel out of line.
+TEST(BicycleTurningCircle, IsTheSameWhereverItStartsAndAfterItsParkedWheelWasKnocked) {
+    struct Case {
+        const char* what;
+        Vec3 at;
+        float heading, speed, steer;
+        float knock;  // degrees the held bicycle's rear wheel is turned out of line before the ride
+    };
+    const Case cases[] = {
+        {"at the origin, heading north, right", {0, 0, 0}, 0, 2, 1, 0},
+        {"heading east", {40, 0, 0}, 90, 2, 1, 0},
+        {"heading south-west, left", {80, 0, 0}, 225, 2, -1, 0},
+        {"far out, left", {-300, 0, 500}, 30, 2, -1, 0},
+        {"far out the other way, right", {900, 0, -900}, 300, 2, 1, 0},
+        {"knocked, then right", {120, 0, 0}, 0, 2, 1, 8},
+        {"knocked, then left", {160, 0, 0}, 0, 2, -1, 8},
+        {"knocked the other way, left", {200, 0, 0}, 70, 2, -1, -8},
+        {"slower", {0, 0, 80}, 0, 1.5f, 1, 0},
+        {"faster", {40, 0, 80}, 0, 4, -1, 0},
+    };
+    testing_support::World world;
+    const BicycleTuning tuning = ShippedTuning();
+    struct Ride {
+        BicycleController* bike;
+        std::vector<Vec3> path;
+        float speedSum = 0;
+    };
+    std::vector<Ride> rides;
+    {
+        platform::Engine& e = world.e();
+        platform::BuildScope scope(e);
+        platform::GameObject* ground = e.CreateObject("Ground");
+        ground->transform().SetPosition({0, -0.5f, 0});
+        ground->AddComponent<platform::BoxCollider>()->size = {4000, 1, 4000};
+        for (const Case& c : cases) {
+            platform::GameObject* root = e.CreateObject(std::string("Bicycle ") + c.what);
+            root->transform().SetPosition({c.at.x, tuning.wheelRadius, c.at.z});
+            root->transform().SetRotation(platform::Quat::Euler(0, c.heading, 0));
+            rides.push_back({BuildBicycleRig(e, root, tuning), {}});
+        }
+    }
+    world.Frames(5, kFrame);
+    // Parked (held) and knocked: the rear wheel turned about the vertical, as a walker brushing past does.
+    for (std::size_t i = 0; i < rides.size(); ++i) {
+        if (cases[i].knock == 0) continue;
+        rides[i].bike->rb->SetKinematic(true);
+    }
+    world.Frames(1, kFrame);
+    for (std::size_t i = 0; i < rides.size(); ++i) {
+        if (cases[i].knock == 0) continue;
+        BicycleController& b = *rides[i].bike;
+        b.rWheelRb->SetRotation(b.rb->rotation() * platform::Quat::Euler(0, cases[i].knock, 0));
+        b.rb->SetKinematic(false);
+    }
+    auto ride = [&](float seconds, bool steer, bool record) {
+        for (int f = 0, n = static_cast<int>(std::lround(seconds / kFrame)); f < n; ++f) {
+            for (std::size_t i = 0; i < rides.size(); ++i) {
+                BicycleController& b = *rides[i].bike;
+                // Pedals only below the speed wanted: the speed the autoplayer holds into a turn.
+                if (b.rb->velocity.Magnitude() < cases[i].speed)
+                    b.SetAcceleration(1);
+                else
+                    b.StopVehicle();
+                b.SetSteering(steer ? cases[i].steer : 0);
+            }
+            world.Frames(1, kFrame);
+            if (!record) continue;
+            for (Ride& r : rides) {
+                r.path.push_back(r.bike->transform().position());
+                r.speedSum += r.bike->rb->velocity.Magnitude();
+            }
+        }
+    };
+    ride(4, false, false);
+    ride(4, true, false);  // into the circle
+    ride(12, true, true);
+
+    const float wheelbase = tuning.frontWheel.z - tuning.rearWheel.z;
+    float smallest = 1e9f, largest = 0;
+    for (std::size_t i = 0; i < rides.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const float speed = rides[i].speedSum / static_cast<float>(rides[i].path.size());
+        ASSERT_NEAR(speed, cases[i].speed, 0.15f) << "held at its speed";
+        const float radius = FitRadius(rides[i].path);
+        // Rolling without slip the rear wheel would follow wheelbase / tan(steering angle); the tyres'
+        // sideways give widens that a little.
+        const float rolling =
+            wheelbase / std::tan(rides[i].bike->steerAngle.Evaluate(speed) * 3.14159265f / 180);
+        EXPECT_GT(radius, rolling);
+        EXPECT_LT(radius, 1.2f * rolling);
+        if (cases[i].speed == 2) {
+            smallest = std::min(smallest, radius);
+            largest = std::max(largest, radius);
+        }
+    }
+    EXPECT_LT(largest, 1.08f * smallest) << "one speed, one circle";
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -258,6 +258,57 @@ TEST_F(Dynamics, AJointLeavesOnlyTheTurnAboutItsAxis) {
     EXPECT_NEAR(local.z, 2, 0.02f) << "without moving the anchor";
 }
 
+// A parked bicycle's wheel knocked askew (a walker brushing past) while its frame is held, then let go:
+// only a new axis may move the joint's rest, so the wheel comes back straight, whichever of the bodies'
+// switches rebuilt them in the meantime.
+TEST_F(Dynamics, AKnockedWheelComesBackToItsRestAfterItsFrameIsHeldAndLetGo) {
+    struct Case {
+        const char* what;
+        void (*hold)(Rigidbody& frame, Rigidbody& wheel);   // before the knock
+        void (*letGo)(Rigidbody& frame, Rigidbody& wheel);  // right after it
+    };
+    const Case cases[] = {
+        {"frame held and let go", [](Rigidbody& f, Rigidbody&) { f.SetKinematic(true); },
+         [](Rigidbody& f, Rigidbody&) { f.SetKinematic(false); }},
+        {"wheel held and let go", [](Rigidbody&, Rigidbody& w) { w.SetKinematic(true); },
+         [](Rigidbody&, Rigidbody& w) { w.SetKinematic(false); }},
+        {"frame given a new centre of mass", [](Rigidbody&, Rigidbody&) {},
+         [](Rigidbody& f, Rigidbody&) {
+             f.centerOfMass = {0, -0.2f, 0};
+         }},
+    };
+    // One pair per case, far apart in one world.
+    struct Pair {
+        Rigidbody* frame;
+        Rigidbody* wheel;
+    };
+    std::vector<Pair> pairs;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::string n = std::to_string(i);
+        Rigidbody* frame = Floating("Frame" + n, {50.0f * static_cast<float>(i), 0, 0}, 10);
+        frame->transform().SetRotation(Quat::Euler(0, 40, 0));
+        Rigidbody* wheel = Floating("Wheel" + n, frame->transform().TransformPoint({0, 0, 2}), 1);
+        wheel->transform().SetRotation(frame->rotation());
+        auto* joint = wheel->gameObject()->AddComponent<ConfigurableJoint>();
+        joint->connectedBody = frame;
+        joint->SetAxis({1, 0, 0});
+        pairs.push_back({frame, wheel});
+    }
+    Step(2);
+    // Held, and knocked 12 degrees out of line about the vertical.
+    for (std::size_t i = 0; i < pairs.size(); ++i) cases[i].hold(*pairs[i].frame, *pairs[i].wheel);
+    Step();
+    for (const Pair& p : pairs) p.wheel->SetRotation(p.frame->rotation() * Quat::Euler(0, 12, 0));
+    for (std::size_t i = 0; i < pairs.size(); ++i) cases[i].letGo(*pairs[i].frame, *pairs[i].wheel);
+    Step(50);
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        Vec3 axle = pairs[i].frame->rotation().Inverse() * pairs[i].wheel->transform().right();
+        EXPECT_NEAR(std::atan2(-axle.z, axle.x) * 180 / 3.14159265f, 0, 1.0f) << "the wheel is back in line";
+        EXPECT_NEAR(axle.y, 0, 0.02f);
+    }
+}
+
 TEST_F(Dynamics, AJointWithoutItsBodiesSaysSoOnceAndHoldsNothing) {
     LogCapture capture;
     Rigidbody* wheel = Floating("Wheel", {0, 0, 2});
