@@ -71,6 +71,11 @@ def spread(rows, x0, y0, x1, y1):
     return sum(1 for p in pixels if sum(abs(a - b) for a, b in zip(p, common)) > 60)
 
 
+def near_white(rows, x0, y0, x1, y1):
+    """How many pixels of the region are the HUD text's white."""
+    return sum(1 for y in range(y0, y1) for x in range(x0, x1) if min(rows[y][x]) > 235)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--game", required=True)
@@ -109,11 +114,12 @@ def main():
         print(f"the screenshot is nearly one colour ({len(colours)} colours sampled)")
         return 1
     # The order line hangs 30 units below the top centre, 900 x 60 of the 1920 x 1080 canvas: on a
-    # 1280 x 720 window x 340..940, y 20..60. Its middle holds the text; the sky above the HUD holds none.
-    order = spread(rows, 440, 24, 840, 56)
-    sky = spread(rows, 440, 0, 840, 16)
-    if order < 200 or order < 4 * max(sky, 1):
-        print(f"the HUD's order line looks empty: {order} standing-out pixels against {sky} in the sky above")
+    # 1280 x 720 window x 340..940, y 20..60. Its middle holds the text, drawn in white; the strip above the
+    # HUD shows only the scene (sky or a building front), which is never that white.
+    order = near_white(rows, 440, 24, 840, 56)
+    above = near_white(rows, 440, 0, 840, 16)
+    if order < 200 or order < 4 * max(above, 1):
+        print(f"the HUD's order line looks empty: {order} text-white pixels against {above} in the strip above")
         return 1
     print(f"window screenshot {width} x {height}: {len(colours)} colours sampled, order line drawn ({order} px)")
     return 0
