@@ -14,6 +14,13 @@ void SimpleCycleStamina::Awake() {
     rb = GetComponent<platform::Rigidbody>();
 }
 
+void SimpleCycleStamina::OnEnable() {
+    // The roster shows one bicycle at a time, and each has its own stamina: the one switched on last is
+    // the one ridden. Claimed only when first made, a stamina would stay with a bicycle put away since,
+    // and the HUD's refills would fill that one while the ridden bicycle stood empty and held.
+    Instance = this;
+}
+
 void SimpleCycleStamina::OnDestroy() {
     SaveIfChanged();
     // Only its own claim: a newer scene's stamina may already be the current one.

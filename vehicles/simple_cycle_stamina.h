@@ -47,6 +47,7 @@ public:
     float lastSaveTime = 0;
 
     void Awake() override;
+    void OnEnable() override;
     void Start() override;
     void Update() override;
     void OnApplicationPause(bool paused) override;

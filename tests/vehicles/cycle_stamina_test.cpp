@@ -214,6 +214,34 @@ TEST_F(StaminaTest, AnOldSceneStaminaGoingDoesNotTakeTheNewOnesPlace) {
     EXPECT_EQ(SimpleCycleStamina::Instance.get(), newer);
 }
 
+// The roster has several bicycles and shows one at a time. Back on the first after riding another, a
+// refill must reach the bicycle ridden: through a stamina left on the other one, the ridden bicycle, empty
+// and held, would never hear that it was refilled.
+TEST_F(StaminaTest, BackOnAnEarlierBicycleARefillReachesTheOneRidden) {
+    Make();
+    platform::GameObject* second = world->e().CreateObject("Bicycle2");
+    second->SetActive(false);
+    auto* other = second->AddComponent<SimpleCycleStamina>();
+    world->Step(kFrame);
+    // Switched to the second bicycle and back, as the roster does.
+    bike->SetActive(false);
+    second->SetActive(true);
+    world->Step(kFrame);
+    EXPECT_EQ(SimpleCycleStamina::Instance.get(), other);
+    second->SetActive(false);
+    bike->SetActive(true);
+    world->Step(kFrame);
+    ASSERT_EQ(SimpleCycleStamina::Instance.get(), stamina) << "the stamina of the bicycle out now";
+
+    stamina->SetStamina(0);
+    world->Step(kFrame);
+    ASSERT_EQ(empty, 1);
+    SimpleCycleStamina::Instance->AddStamina(100);  // the HUD's refill
+    world->Step(kFrame);
+    EXPECT_FLOAT_EQ(stamina->currentStamina, 100);
+    EXPECT_EQ(refilled, 2) << "full at the start, and full again after the refill";
+}
+
 TEST_F(StaminaTest, WithoutARigidBodyItNeverDrains) {
     world = std::make_unique<World>();
     auto* lone = world->e().CreateObject("Bicycle")->AddComponent<SimpleCycleStamina>();
