@@ -109,6 +109,9 @@ public:
     float time() const { return scaledNow_ / 1e6f; }
     float unscaledTime() const { return unscaledNow_ / 1e6f; }
     float realtimeSinceStartup() const { return realNow_ / 1e6f; }
+    /// The calendar instant now from the engine's time source, microseconds since 1970-01-01 UTC: for time
+    /// stamps a save keeps, never for timing.
+    std::int64_t utcMicros() const { return time_->UtcMicros(); }
     std::int64_t scaledMicros() const { return scaledNow_; }
     std::int64_t realMicros() const { return realNow_; }
     std::int64_t frameCount() const { return frameCount_; }
@@ -328,6 +331,7 @@ struct Time {
     static float time() { return Engine::current().time(); }
     static float unscaledTime() { return Engine::current().unscaledTime(); }
     static float realtimeSinceStartup() { return Engine::current().realtimeSinceStartup(); }
+    static std::int64_t utcMicros() { return Engine::current().utcMicros(); }
     static float fixedDeltaTime() { return Engine::current().fixedDeltaTime(); }
     static std::int64_t frameCount() { return Engine::current().frameCount(); }
     static float timeScale() { return Engine::current().timeScale(); }

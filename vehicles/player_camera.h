@@ -27,13 +27,13 @@ public:
     bool visibleMouseCursor = true;
     float xSpeed = 150;
     float ySpeed = 150;
-    float smoothTime = 0.15f;    // seconds the angles take to follow
-    float smoothRotate = 0.1f;   // seconds the look point takes to follow the target
-    float yMinLimit = -40;       // degrees of tilt
+    float smoothTime = 0.15f;   // seconds the angles take to follow
+    float smoothRotate = 0.1f;  // seconds the look point takes to follow the target
+    float yMinLimit = -40;      // degrees of tilt
     float yMaxLimit = 60;
     float cameraDistance = 2.5f;
-    float minDistance = 1;       // declared; the orbit does not read it
-    float maxDistance = 10;      // declared; the orbit does not read it
+    float minDistance = 1;   // declared; the orbit does not read it
+    float maxDistance = 10;  // declared; the orbit does not read it
     /// At this distance or closer the player layers are hidden.
     float toggleDistance = 0.2f;
     float inputSensitivityMultiplier = 0.02f;
@@ -69,9 +69,9 @@ private:
     float xSmooth_ = 0, ySmooth_ = 0, xVelocity_ = 0, yVelocity_ = 0;
     float distance_ = 0, distanceVelocity_ = 0;
     platform::Vec3 look_, lookVelocity_;
-    bool hasLook_ = false;     // the look point has been placed on a target once
+    bool hasLook_ = false;  // the look point has been placed on a target once
     bool showingAll_ = true;
-    bool close_ = false;       // the distance was at most toggleDistance at the last frame
+    bool close_ = false;  // the distance was at most toggleDistance at the last frame
 };
 
 }  // namespace courier

@@ -1,7 +1,6 @@
 #include "vehicles/shared_fuel_manager.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 
@@ -223,11 +222,10 @@ void SharedFuelManager::DebugLog(const std::string& line) const {
 }
 
 std::string SharedFuelManager::SaveStamp() {
-    using namespace std::chrono;
     // 100 ns ticks from 0001-01-01 to 1970-01-01.
     constexpr std::int64_t kEpochTicks = 621355968000000000LL;
-    const std::int64_t ticks =
-        duration_cast<microseconds>(system_clock::now().time_since_epoch()).count() * 10 + kEpochTicks;
+    // The engine's calendar clock, not the machine's: a run on the fake clock stamps the same instants.
+    const std::int64_t ticks = platform::Time::utcMicros() * 10 + kEpochTicks;
     const std::uint64_t stamp = (static_cast<std::uint64_t>(ticks) & ((1ULL << 62) - 1)) | (1ULL << 63);
     return std::to_string(static_cast<std::int64_t>(stamp));
 }

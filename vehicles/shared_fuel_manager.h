@@ -118,8 +118,9 @@ public:
     void SetAutoSave(bool enabled);
     FuelSaveStats GetSaveStats() const;
 
-    /// The moment of a save as the save keeps it: the decimal text of a local-time stamp in 100 ns ticks
-    /// since year 1, with the top bit set (so the text is negative).
+    /// The moment of a save as the save keeps it, from the engine's calendar clock: the decimal text of
+    /// the UTC instant in 100 ns ticks since year 1 with the top bit set, the mark of a local time (so the
+    /// text is negative).
     static std::string SaveStamp();
 
 private:

@@ -70,7 +70,8 @@ TEST_F(BicycleRide, TheTopSpeedEasesFromTheSprintValueToTheRelaxedOneByTheStepLe
     ASSERT_LE(previous, tuning.topSpeed);
     for (int i = 0; i < 20; ++i) {
         world.Frames(1, kFrame);
-        EXPECT_NEAR(bike->currentTopSpeed, relaxed + (previous - relaxed) * (1 - kFrame), 1e-5f) << "step " << i;
+        EXPECT_NEAR(bike->currentTopSpeed, relaxed + (previous - relaxed) * (1 - kFrame), 1e-5f)
+            << "step " << i;
         previous = bike->currentTopSpeed;
     }
     Ride(20);

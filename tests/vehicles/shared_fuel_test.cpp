@@ -304,6 +304,16 @@ TEST_F(FuelTest, AQuitKeepsTheTotalOfAVehicleThatGoesBeforeTheTank) {
     EXPECT_FLOAT_EQ(save.committed["SharedFuel_Vehicle_Motorbike_TotalConsumed"].f, total);
 }
 
+TEST_F(FuelTest, TheSaveIsStampedFromTheEnginesCalendarClock) {
+    Make();
+    world->e().fakeTime()->utcStart = 1700000000LL * 1000000;  // 2023-11-14 22:13:20 UTC
+    Frames(1);                                                  // and 20 ms on
+    tank->ForceSave();
+    // The UTC ticks since year 1 with bit 63 set and bit 62 clear, as signed decimal text.
+    EXPECT_EQ(world->SavedString("SharedFuel_LastSaveTime"), "-8585016068854575808");
+    EXPECT_EQ(tank->GetSaveStats().lastSaveTime, "-8585016068854575808");
+}
+
 TEST_F(FuelTest, ABadSavedCapacityIsRefusedWithoutLosingTheSave) {
     struct Case {
         float max;
