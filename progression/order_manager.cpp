@@ -72,6 +72,13 @@ void OrderManager::UpdateTimerDisplay() {
 }
 
 void OrderManager::OrderAccepted() {
+    // An offer can be taken before a failed record is back (a new day offers at once, and the day's pay
+    // is taken as soon as no order runs). Its deadline has run out: the order would fail again in the next
+    // frame, and the pending return would then start its clock over mid-ride. The record returns now.
+    if (currentOrderData && currentOrderTimer <= 0.0f && IsInvoking("ActivateCurrentOrderAgain")) {
+        CancelInvoke("ActivateCurrentOrderAgain");
+        ActivateCurrentOrderAgain();
+    }
     isOrderActive = true;
     ++acceptCount;
 }

@@ -140,6 +140,39 @@ TEST_F(OrderManagerTest, TheFrameTheDeadlineEndsFailsAndTheSameRecordReturns) {
     EXPECT_FLOAT_EQ(om->orderStartTime, 1.0f);
 }
 
+// An offer can be taken in the seconds before a failed record returns (a new day offers at once, and the
+// day's pay is taken as soon as no order is under way). The order taken is that record: it gets its whole
+// deadline, it does not fail again in the next frame, and the return still pending does not reset its
+// clock in the middle of the ride.
+TEST_F(OrderManagerTest, AnOrderTakenBeforeItsFailedRecordReturnsRunsItsWholeDeadlineOnce) {
+    for (float takenAfter : {0.0f, 0.5f, 1.9f}) {
+        SCOPED_TRACE(takenAfter);
+        failed.clear();
+        Build(2);
+        w.Step();
+        om->orderDataList_Bike[0]->orderDuration = 10.0f;
+        om->ActivateFirstOrder();
+        Accept();
+        w.Seconds(10.05f, 0.05f);
+        ASSERT_EQ(failed.size(), 1u);
+        GlobalConstant::orderAccpted = false;  // the level sequence's part of a failure
+        if (takenAfter > 0) w.Seconds(takenAfter, 0.05f);
+        Accept();
+        w.Seconds(0.5f, 0.05f);
+        EXPECT_EQ(failed.size(), 1u) << "one failure, reported once";
+        EXPECT_TRUE(om->isOrderActive);
+        EXPECT_NEAR(om->currentOrderTimer, 9.5f, 0.06f) << "the whole deadline, counting";
+        w.Seconds(3.0f, 0.05f);
+        EXPECT_NEAR(om->currentOrderTimer, 6.5f, 0.06f) << "not started over by the pending return";
+        EXPECT_EQ(om->currentOrderIndex, 0);
+        w.Seconds(7.0f, 0.05f);
+        EXPECT_EQ(failed.size(), 2u) << "run out, it fails once more";
+        platform::Destroy(om->gameObject());
+        w.Step();
+        GlobalConstant::orderAccpted = false;
+    }
+}
+
 TEST_F(OrderManagerTest, CompletionPublishesTheIncomeAfterOneSecondAndMovesOnAfterTwo) {
     Build(2, 1);
     w.Step();
