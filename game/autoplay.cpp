@@ -54,8 +54,11 @@ std::string Where(const Vec3& p) {
 void AutoPlayer::Start() {
     // It is kept across scene loads, or made in the scene it plays: look now and at every later load.
     resultPanel_ = engine().FindObjectOfType<OrderDeliveredPanel>(true);
-    engine().sceneLoaded.Add(
-        this, [this](int) { resultPanel_ = engine().FindObjectOfType<OrderDeliveredPanel>(true); });
+    FindRefuelPoints();
+    engine().sceneLoaded.Add(this, [this](int) {
+        resultPanel_ = engine().FindObjectOfType<OrderDeliveredPanel>(true);
+        FindRefuelPoints();
+    });
 }
 
 void AutoPlayer::OnEnable() {
@@ -369,6 +372,7 @@ void AutoPlayer::Update() {
         PressAndWait(ui->EnterExitBtnCycle.get(), 1.5f, std::string("pressed get-out at ") + what))
         return;
     if (riding) {
+        if (RefuelAtStation(what) || RideOverPickUp(park, what)) return;
         RideTowards(park, what);
         return;
     }

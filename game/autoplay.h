@@ -12,6 +12,8 @@ namespace courier {
 class MainMenuScript;
 class UiManager;
 class OrderDeliveredPanel;
+class IncreaseEnergy;
+class FuelStation;
 
 /// Plays by itself, as a player would: it reads only what the screen shows (the consent panel, the loading
 /// bar, the intro video, the menu, the phone card, the hands, the panels, the route target) and acts only
@@ -20,7 +22,9 @@ class OrderDeliveredPanel;
 /// pick point, presses pick-up, walks to the customer, delivers and takes the result. A place farther than
 /// a short walk it rides to: it walks to the vehicle, gets in through the get-in button, steers with the
 /// riding controls' stick, brakes and gets out at the place; the parcel rides in the bag (stowed at the
-/// pick point, taken out at the customer). An empty tank or stamina it refills through the dialog. Its object is kept
+/// pick point, taken out at the customer). With the stamina low it rides over an energy pick-up that lies a short
+/// way off its way, and with the tank low it rides to the nearest fuel station and pays at its dialog; an
+/// empty tank or stamina it refills through the dialog. Its object is kept
 /// across scene loads. When it cannot get on (an order runs out of time in a run that only walks,
 /// three in a row once it rides, or it stands still too long) it says why and calls `onGiveUp` instead of playing on forever.
 class AutoPlayer : public platform::Behaviour {
@@ -85,8 +89,20 @@ private:
     bool leavingBag_ = false;
     /// The parking point of the place at `goal` (the nearest in the live level), or `goal` without one.
     platform::Vec3 ParkingNear(const platform::Vec3& goal) const;
-    /// Steers the ridden vehicle toward `target`; near it, brakes to rest and presses get-out.
-    void RideTowards(const platform::Vec3& target, const char* what);
+    /// What the ride does at its target: brake and get out, brake and stay on, or ride on over it.
+    enum class Arrive { GetOut, Stop, Over };
+    /// Steers the ridden vehicle toward `target`; near it, brakes to rest and presses get-out (or does
+    /// what `arrive` says).
+    void RideTowards(const platform::Vec3& target, const char* what, Arrive arrive = Arrive::GetOut);
+    /// Backs the ridden vehicle up with the stick turned to `steer` (-1 to 1).
+    void Reverse(float steer);
+    /// Lets go and brakes the ridden vehicle; true once it stands still (the brake let go again).
+    bool BrakeToRest();
+    /// The corners of the way from `from` to `to` over the city's walkable ground and roads, without
+    /// the start; false (and none) without a way.
+    static bool WayOver(const platform::Vec3& from, const platform::Vec3& to, std::vector<platform::Vec3>* corners);
+    /// The length (metres, planar) of that way, or the straight distance without one.
+    static float WayLength(const platform::Vec3& from, const platform::Vec3& to);
     /// The next corner of the way from `from` to `target` over the city's walkable ground and roads
     /// (around the buildings), planned again each second or when the target moves; `target` itself
     /// without a way.
@@ -110,6 +126,37 @@ private:
     static constexpr int kFailuresToGiveUp = 3;
     float lastFailureAt_ = -1;
     static constexpr float kSameFailureSeconds = 5.0f;
+    // ---- detours for stamina and fuel ----
+    /// The current scene's energy pick-ups and fuel stations, found at each scene load.
+    void FindRefuelPoints();
+    std::vector<platform::Ref<IncreaseEnergy>> pickUps_;
+    std::vector<platform::Ref<FuelStation>> stations_;
+    /// On the bicycle with the stamina low, rides over an energy pick-up that adds at most
+    /// `kPickUpDetour` metres to the way to `target` (the shortest such detour) and that the stamina
+    /// left reaches at `kPickUpPace` m/s; true while it does. Farther out, the ride there would cost
+    /// more stamina than the pick-up gives.
+    bool RideOverPickUp(const platform::Vec3& target, const char* what);
+    static constexpr float kPickUpDetour = 12.0f;
+    static constexpr float kPickUpPace = 5.0f;
+    platform::Ref<IncreaseEnergy> pickUp_;
+    std::vector<platform::Ref<IncreaseEnergy>> passedBy_;  // ones it could not get to
+    float pickUpLookedAt_ = -1;
+    bool noPickUpNoted_ = false;
+    /// On a fuelled vehicle with the tank low, rides into the nearest fuel station, stops there and pays
+    /// at the refuel dialog the station opens (a video when the cash does not reach), backing out and
+    /// coming in again for another refill until the tank is well filled; true while it does.
+    bool RefuelAtStation(const char* what);
+    platform::Ref<FuelStation> station_;
+    float stoppedAtStationSince_ = -1;
+    float backingOutSince_ = -1;
+    bool cashRefused_ = false;
+    bool servedThisPass_ = false;  // refilled since it last came into the station
+    int refillsHere_ = 0;
+    float stationVideoAt_ = -1;
+    /// Set when a station could not refuel the tank out of its low; cleared once the tank is out of it.
+    bool stationsTried_ = false;
+    /// Ends the visit of a station, noting `why` unless it is empty.
+    void LeaveStation(const std::string& why);
     /// Notes getting on and off, and the stamina or fuel bar at each tenth.
     void NoteRiding();
     bool wasRiding_ = false;

@@ -197,18 +197,39 @@ void AutoPlayer::ReleaseDrive() {
         if (auto* button = ControlOf<Button>(held); button && button->isHeld()) button->PointerUp();
 }
 
+bool AutoPlayer::WayOver(const Vec3& from, const Vec3& to, std::vector<Vec3>* corners) {
+    corners->clear();
+    const platform::NavMesh& mesh = platform::Navigation::mesh();
+    const int ground = platform::NavMesh::kAllAreas & ~(1 << platform::NavMesh::kNotWalkable);
+    Vec3 a, b;
+    if (!mesh.SamplePosition(from, 3.0f, ground, &a) || !mesh.SamplePosition(to, 3.0f, ground, &b) ||
+        !mesh.CalculatePath(a, b, ground, corners) || corners->empty()) {
+        corners->clear();
+        return false;
+    }
+    corners->erase(corners->begin());  // where it stands
+    return true;
+}
+
+float AutoPlayer::WayLength(const Vec3& from, const Vec3& to) {
+    std::vector<Vec3> corners;
+    if (!WayOver(from, to, &corners) || corners.empty()) return Planar(from, to);
+    corners.back() = to;
+    float length = 0;
+    Vec3 at = from;
+    for (const Vec3& corner : corners) {
+        length += Planar(at, corner);
+        at = corner;
+    }
+    return length;
+}
+
 Vec3 AutoPlayer::NextCorner(const Vec3& from, const Vec3& target) {
     const float now = platform::Time::unscaledTime();
     if (route_.empty() || Vec3::Distance(routeTo_, target) > 0.5f || now - routedAt_ > 1.0f) {
         routeTo_ = target;
         routedAt_ = now;
-        route_.clear();
-        const platform::NavMesh& mesh = platform::Navigation::mesh();
-        const int ground = platform::NavMesh::kAllAreas & ~(1 << platform::NavMesh::kNotWalkable);
-        Vec3 a, b;
-        if (mesh.SamplePosition(from, 3.0f, ground, &a) && mesh.SamplePosition(target, 3.0f, ground, &b) &&
-            mesh.CalculatePath(a, b, ground, &route_) && !route_.empty())
-            route_.erase(route_.begin());  // where the vehicle stands
+        WayOver(from, target, &route_);
         if (route_.empty())
             route_.push_back(target);
         else
@@ -218,7 +239,42 @@ Vec3 AutoPlayer::NextCorner(const Vec3& from, const Vec3& target) {
     return route_.front();
 }
 
-void AutoPlayer::RideTowards(const Vec3& target, const char* what) {
+bool AutoPlayer::BrakeToRest() {
+    GameObject* vehicle = CurrentVehicle();
+    if (!vehicle) return true;
+    auto* rb = vehicle->GetComponent<platform::Rigidbody>();
+    const float speed = rb ? rb->velocity.Magnitude() : 0.0f;
+    auto* stick = ControlOf<platform::Joystick>("DriveStick");
+    auto* wheel = ControlOf<platform::Joystick>("Wheel");
+    auto* gas = ControlOf<Button>("Gas");
+    Button* brake = ControlOf<Button>(gas ? "CarBrake" : "Brake");
+    stuckSince_ = -1;
+    // Let go and brake. The brake holds only forward motion: rolling backwards, a push forward stops it.
+    const float backwards = rb ? -Vec3::Dot(rb->velocity, vehicle->transform().forward()) : 0.0f;
+    if (stick) backwards > 0.1f ? stick->SetInput(0, 1) : stick->Recenter();
+    if (wheel) wheel->Recenter();
+    if (gas && gas->isHeld() != (backwards > 0.1f)) gas->isHeld() ? gas->PointerUp() : gas->PointerDown();
+    if (backwards > 0.1f) {
+        if (brake && brake->isHeld()) brake->PointerUp();
+        return false;
+    }
+    if (speed > 0.1f) {
+        if (brake && !brake->isHeld()) brake->PointerDown();
+        return false;
+    }
+    if (brake && brake->isHeld()) brake->PointerUp();
+    return true;
+}
+
+void AutoPlayer::Reverse(float steer) {
+    auto* gas = ControlOf<Button>("Gas");
+    if (Button* brake = ControlOf<Button>(gas ? "CarBrake" : "Brake"); brake && brake->isHeld()) brake->PointerUp();
+    if (auto* stick = ControlOf<platform::Joystick>("DriveStick")) stick->SetInput(steer, -1.0f);
+    if (auto* wheel = ControlOf<platform::Joystick>("Wheel")) wheel->SetInput(steer, 0);
+    if (gas && gas->isHeld()) gas->PointerUp();
+}
+
+void AutoPlayer::RideTowards(const Vec3& target, const char* what, Arrive arrive) {
     GameObject* vehicle = CurrentVehicle();
     if (!vehicle) return;
     const Vec3 at = vehicle->transform().position();
@@ -236,24 +292,10 @@ void AutoPlayer::RideTowards(const Vec3& target, const char* what) {
         restartRide_ = true;
         Note("gets no nearer to " + std::string(what) + " riding; stops to get on again");
     }
-    if (distance <= kParkAt || restartRide_) {
-        stuckSince_ = -1;
-        // There: let go, brake to rest, then get off. The brake holds only forward motion: rolling
-        // backwards, a push forward stops it.
-        const float backwards = rb ? -Vec3::Dot(rb->velocity, vehicle->transform().forward()) : 0.0f;
-        if (stick) backwards > 0.1f ? stick->SetInput(0, 1) : stick->Recenter();
-        if (wheel) wheel->Recenter();
-        if (gas && gas->isHeld() != (backwards > 0.1f)) gas->isHeld() ? gas->PointerUp() : gas->PointerDown();
-        if (backwards > 0.1f) {
-            if (brake && brake->isHeld()) brake->PointerUp();
-            return;
-        }
-        if (speed > 0.1f) {
-            if (brake && !brake->isHeld()) brake->PointerDown();
-            return;
-        }
-        if (brake && brake->isHeld()) brake->PointerUp();
-        if (GameControl::slowDownVehicle) return;
+    if ((distance <= kParkAt && arrive != Arrive::Over) || restartRide_) {
+        // There: brake to rest, then get off.
+        if (!BrakeToRest()) return;
+        if (GameControl::slowDownVehicle || (arrive == Arrive::Stop && !restartRide_)) return;
         if (auto* out = ControlOf<Button>("GetOutButton"); out && out->Press()) {
             busyUntil_ = platform::Time::unscaledTime() + 1.5f;
             Stepped();
@@ -263,11 +305,8 @@ void AutoPlayer::RideTowards(const Vec3& target, const char* what) {
     }
     const float now = platform::Time::unscaledTime();
     if (now < backingUntil_) {
-        if (brake && brake->isHeld()) brake->PointerUp();
         // Backing off what it ran into, turned the other way, then on again.
-        if (stick) stick->SetInput(backingSteer_, -1.0f);
-        if (wheel) wheel->SetInput(backingSteer_, 0);
-        if (gas && gas->isHeld()) gas->PointerUp();
+        Reverse(backingSteer_);
         return;
     }
     const Vec3 aim = NextCorner(at, target);
@@ -301,7 +340,9 @@ void AutoPlayer::RideTowards(const Vec3& target, const char* what) {
     }
     // Slower into a sharp turn and near the place, so the turn is tight and the stop short: brakes down
     // to a walking pace on the last metres, pedals only below the pace it wants.
-    const float pace = distance < kSlowFrom ? kArrivePace : std::fabs(off) > 60.0f ? kTurnPace : 1e9f;
+    // Over a pick-up it only slows to turn tightly enough to hit it, not to stop on it.
+    const bool slowIn = arrive == Arrive::Over ? distance < kSlowFrom && std::fabs(off) > kSharpDegrees : distance < kSlowFrom;
+    const float pace = slowIn ? (arrive == Arrive::Over ? kTurnPace : kArrivePace) : std::fabs(off) > 60.0f ? kTurnPace : 1e9f;
     const bool braking = speed > pace + 1.0f;
     if (brake && braking != brake->isHeld()) braking ? brake->PointerDown() : brake->PointerUp();
     if (stick) stick->SetInput(steer * 0.8f, !braking && speed < pace ? 1.0f : 0.0f);
@@ -314,6 +355,11 @@ bool AutoPlayer::RefillIfAsked() {
     if (!ui) return false;
     for (const auto* dialog : {&ui->OutOffStamina, &ui->OutOffFuelDialouge}) {
         if (!ShownObject(*dialog)) continue;
+        // With fuel left the fuel dialog is a station's, opened as the vehicle rolls in: the stop at the
+        // station deals with it, and a vehicle only passing through rides on, which closes it.
+        if (dialog == &ui->OutOffFuelDialouge && SharedFuelManager::Instance &&
+            SharedFuelManager::Instance->currentFuel > 0 && GlobalConstant::isPlayerOnVehicle)
+            continue;
         ReleaseDrive();
         // A rewarded video first: it costs nothing. When the video did not come (the dialog is still
         // open a moment after asking), cash.
