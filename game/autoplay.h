@@ -131,13 +131,13 @@ private:
     void FindRefuelPoints();
     std::vector<platform::Ref<IncreaseEnergy>> pickUps_;
     std::vector<platform::Ref<FuelStation>> stations_;
-    /// On the bicycle with the stamina low, rides over an energy pick-up that adds at most
+    /// On the bicycle with the stamina low, rides over an energy pick-up ahead that adds at most
     /// `kPickUpDetour` metres to the way to `target` (the shortest such detour) and that the stamina
-    /// left reaches at `kPickUpPace` m/s; true while it does. Farther out, the ride there would cost
-    /// more stamina than the pick-up gives.
+    /// left reaches at `kPickUpPace` m/s (the pace of a ride with turns in it); true while it does.
+    /// Farther out, the ride there would cost more stamina than the pick-up gives.
     bool RideOverPickUp(const platform::Vec3& target, const char* what);
     static constexpr float kPickUpDetour = 12.0f;
-    static constexpr float kPickUpPace = 5.0f;
+    static constexpr float kPickUpPace = 3.0f;
     platform::Ref<IncreaseEnergy> pickUp_;
     std::vector<platform::Ref<IncreaseEnergy>> passedBy_;  // ones it could not get to
     float pickUpLookedAt_ = -1;
@@ -153,8 +153,8 @@ private:
     bool servedThisPass_ = false;  // refilled since it last came into the station
     int refillsHere_ = 0;
     float stationVideoAt_ = -1;
-    /// Set when a station could not refuel the tank out of its low; cleared once the tank is out of it.
-    bool stationsTried_ = false;
+    /// When it last left a station with the tank still low (-1: not since the tank was out of it).
+    float stationTriedAt_ = -1;
     /// Ends the visit of a station, noting `why` unless it is empty.
     void LeaveStation(const std::string& why);
     /// Notes getting on and off, and the stamina or fuel bar at each tenth.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "core/global_constant.h"
 #include "game/autoplay.h"
@@ -13,6 +14,7 @@
 #include "platform/physics.h"
 #include "platform/ui.h"
 #include "progression/enhanced_store_manager.h"
+#include "progression/order_manager.h"
 #include "vehicles/shared_fuel_manager.h"
 #include "vehicles/simple_cycle_stamina.h"
 #include "vehicles/vehicle_manager.h"
@@ -24,14 +26,19 @@ using platform::Vec3;
 
 namespace {
 
+/// A pick-up is on the way ahead when the way to it leaves within this cosine (about 25 degrees) both of
+/// the bicycle's heading and of its way to the target: a bicycle turns wide, and turning off for a
+/// pick-up costs more than it gives.
+constexpr float kAheadCos = 0.9f;
 /// A station stands this near its centre (metres), and has been left this far from it.
 constexpr float kInStation = 1.0f;
 constexpr float kOutOfStation = 2.5f;
 /// Backed out this far from a station's centre (metres), the vehicle has left its zone.
 constexpr float kLeftStation = 3.8f;
 constexpr float kBackOutSeconds = 6.0f;
-/// At a station it fills the tank to this fraction, with at most this many refills.
-constexpr float kFillTo = 0.6f;
+/// At a station it fills the tank to this fraction, with at most this many refills: clear of the low
+/// mark, without the many comings and goings that a fuller tank would cost the order's clock.
+constexpr float kFillTo = 0.35f;
 constexpr int kMostRefills = 4;
 /// Standing in a station this long (seconds) without its dialog, it rides on.
 constexpr float kStationAnswerSeconds = 3.0f;
@@ -41,6 +48,10 @@ constexpr float kStationVideoSeconds = 10.0f;
 constexpr float kDetourStallSeconds = 5.0f;
 /// A motorbike or car may need longer to turn round toward a station.
 constexpr float kStationStallSeconds = 8.0f;
+/// Seconds the order's clock must show for a stop at a station on the way.
+constexpr float kStationTimeLeft = 40.0f;
+/// Left a station with the tank still low, it tries one again only this long (seconds) later.
+constexpr float kStationRetrySeconds = 20.0f;
 /// The price of a refill on the dialog, which the player reads against the cash counter.
 constexpr int kRefillPrice = 10;
 
@@ -112,6 +123,15 @@ bool AutoPlayer::RideOverPickUp(const Vec3& target, const char* what) {
         if (pickUpLookedAt_ >= 0 && now - pickUpLookedAt_ < 1.0f) return false;
         pickUpLookedAt_ = now;
         const float direct = WayLength(at, target);
+        // The way the ride goes now: toward the first corner of its way to the target.
+        std::vector<Vec3> onward;
+        WayOver(at, target, &onward);
+        const Vec3 next = onward.empty() ? target : onward.front();
+        const Vec3 toNext{next.x - at.x, 0, next.z - at.z};
+        const Vec3 along = toNext.Magnitude() > 0.01f ? toNext.Normalized() : Vec3{};
+        const Vec3 forward = vehicle->transform().forward();
+        const Vec3 heading = Vec3{forward.x, 0, forward.z}.Magnitude() > 0.01f ? Vec3{forward.x, 0, forward.z}.Normalized()
+                                                                              : Vec3{0, 0, 1};
         // What is left takes it this far at a steady pace; a pick-up beyond is not reached before the bar empties.
         const float reach = stamina->movementConsumption > 0
                                 ? stamina->currentStamina / stamina->movementConsumption * kPickUpPace
@@ -123,6 +143,13 @@ bool AutoPlayer::RideOverPickUp(const Vec3& target, const char* what) {
             if (!Available(p) || std::find(passedBy_.begin(), passedBy_.end(), candidate) != passedBy_.end())
                 continue;
             const Vec3 over = p->transform().position();
+            std::vector<Vec3> way;
+            WayOver(at, over, &way);
+            const Vec3 first = way.empty() ? over : way.front();
+            const Vec3 toFirst{first.x - at.x, 0, first.z - at.z};
+            if (toFirst.Magnitude() > 0.5f && (Vec3::Dot(toFirst.Normalized(), heading) < kAheadCos ||
+                                               Vec3::Dot(toFirst.Normalized(), along) < kAheadCos))
+                continue;
             const float there = WayLength(at, over);
             const float extra = there + WayLength(over, target) - direct;
             if (there <= reach && extra <= bestExtra) {
@@ -138,6 +165,7 @@ bool AutoPlayer::RideOverPickUp(const Vec3& target, const char* what) {
             return false;
         }
         pickUp_ = best;
+        Stepped();
         Note(low + "turns off to " + best->name() + " at " + At(best->transform().position()) + ", " +
              std::to_string(std::lround(bestThere)) + " m on, " +
              std::to_string(std::lround(std::max(0.0f, bestExtra))) + " m out of the way to " + what);
@@ -173,13 +201,18 @@ bool AutoPlayer::RefuelAtStation(const char* what) {
         LeaveStation("");
         return false;
     }
-    if (!tank->IsLow()) stationsTried_ = false;
+    if (!tank->IsLow()) stationTriedAt_ = -1;
     const std::string level = " (" + Percent(tank->FuelPercentage()) + ")";
     const float now = platform::Time::unscaledTime();
     const Vec3 at = vehicle->transform().position();
     if (!station_) {
         // An empty tank brings up the refill dialog of its own, wherever the vehicle stands.
-        if (!tank->IsLow() || stationsTried_ || restartRide_ || tank->IsEmpty()) return false;
+        const bool triedLately = stationTriedAt_ >= 0 && now - stationTriedAt_ < kStationRetrySeconds;
+        if (!tank->IsLow() || triedLately || restartRide_ || tank->IsEmpty()) return false;
+        // The stop takes a while: with the order's clock short it rides on, and goes at the next order.
+        if (OrderManager* orders = OrderManager::instance.get();
+            orders && orders->isOrderActive && orders->GetRemainingTime() < kStationTimeLeft)
+            return false;
         // The nearest as the crow flies, as the marker over the stations shows it.
         FuelStation* nearest = nullptr;
         for (const auto& s : stations_)
@@ -189,6 +222,7 @@ bool AutoPlayer::RefuelAtStation(const char* what) {
         if (!nearest) return false;
         LeaveStation("");
         station_ = nearest;
+        Stepped();  // a new place to go: the stall clock starts again
         Note("fuel low" + level + ": rides to " + nearest->name() + " at " + At(nearest->transform().position()) +
              " before " + what);
     }
@@ -196,7 +230,7 @@ bool AutoPlayer::RefuelAtStation(const char* what) {
     const std::string name = station_->name();
     // Done here: the tank is filled far enough, or the station has given what it will.
     auto leave = [&](const std::string& why) {
-        stationsTried_ = tank->IsLow();
+        stationTriedAt_ = tank->IsLow() ? now : -1.0f;
         LeaveStation(why);
         return false;
     };

@@ -145,9 +145,13 @@ void DriveStick::Hold(int drive, int turn) {
     if (drive != drive_) {
         if (drive_ > 0) router->StopVehicle();
         if (drive_ < 0) router->StopVehicleOnReverse();
-        if (drive > 0) router->StartMoveForward();
-        if (drive < 0) router->StartMoveReverse();
-        drive_ = drive;
+        // Straight from one way to the other, the stick lets go for a frame first: the new press
+        // would clear the router's stop before it reached the vehicle, and the motorbike would keep
+        // the old throttle (still driving forward while the stick is held back).
+        const bool flipped = drive_ != 0 && drive != 0;
+        if (!flipped && drive > 0) router->StartMoveForward();
+        if (!flipped && drive < 0) router->StartMoveReverse();
+        drive_ = flipped ? 0 : drive;
     }
     if (turn != turn_) {
         if (turn_ != 0) router->StopTurn();

@@ -4,10 +4,12 @@
 #include <vector>
 
 #include "platform/physics.h"
+#include "platform/ride_controllers.h"
 #include "platform/ui.h"
 #include "tests/support/world.h"
 #include "vehicles/input_manager.h"
 #include "vehicles/statics.h"
+#include "vehicles/vehicle_input.h"
 #include "vehicles/vehicle_manager.h"
 
 namespace courier {
@@ -88,6 +90,43 @@ TEST_F(RidingTest, AHeldDriveButtonHiddenWithItsControlsLetsGo) {
     EXPECT_FALSE(forward->isHeld());
     EXPECT_FALSE(input->isMovingForward) << "the next ride would start pedalling by itself";
     EXPECT_TRUE(input->isStopVehicle);
+}
+
+// A thumb sliding the stick from up straight to down (or back) in one frame drives the other way: the
+// release of the first way reaches the motorbike, which otherwise kept its forward throttle and drove on
+// into what it was backing away from.
+TEST_F(RidingTest, TheDriveStickFlippedStraightFromForwardToReverseBacksTheMotorbikeUp) {
+    World w;
+    platform::MotorcycleController* bike = nullptr;
+    platform::Rigidbody* body = nullptr;
+    platform::Joystick* stick = nullptr;
+    {
+        platform::BuildScope scope(w.e());
+        platform::GameObject* moto = w.e().CreateObject("Motorbike");
+        body = moto->AddComponent<platform::Rigidbody>();
+        body->useGravity = false;
+        bike = moto->AddComponent<platform::MotorcycleController>();
+        bike->playerDriving = [] { return true; };
+        moto->AddComponent<MotorcycleInputHandler>();
+        auto* input = w.e().CreateObject("Input")->AddComponent<InputManager>();
+        input->SetVehicle(moto);
+        platform::GameObject* o = w.e().CreateObject("DriveStick");
+        auto* drive = o->AddComponent<DriveStick>();
+        stick = o->AddComponent<platform::Joystick>();
+        drive->stick = stick;
+        drive->input = input;
+    }
+    auto along = [&] { return platform::Vec3::Dot(body->velocity, body->transform().forward()); };
+    for (float y : {-1.0f, 1.0f}) {
+        SCOPED_TRACE(y);
+        stick->SetInput(0, -y);
+        w.Seconds(1.0f);
+        ASSERT_GT(along() * -y, 0.5f) << "the first way drives";
+        stick->SetInput(0, y);
+        w.Seconds(2.0f);
+        EXPECT_GT(along() * y, 0.5f) << "still going the old way: accelFwd " << bike->accelFwd << ", accelBack "
+                                     << bike->accelBack;
+    }
 }
 
 TEST_F(RidingTest, TheBrakeButtonAfterItsVehicleIsGoneDoesNothing) {
