@@ -41,7 +41,9 @@ void SimpleNavMeshPatrol::Start() {
 
 void SimpleNavMeshPatrol::OnDisable() {
     // A pedestrian put to sleep loses its waits with their routines; awake again, it walks on instead of
-    // standing forever in a wait that can no longer end.
+    // standing forever in a wait that can no longer end. A bump's stop cut short ends its taunt too, or
+    // the pedestrian would wake still taunting and keep the pose until it was bumped again.
+    if (isWaitOnCollide && animator) animator->SetBool("taunt", false);
     isWaiting = false;
     isWaitOnCollide = false;
     waypointWait_ = {};

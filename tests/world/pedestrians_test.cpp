@@ -299,5 +299,26 @@ TEST_F(PedestriansTest, PutToSleepMidWaitAPedestrianWalksOnWhenWokenAgain) {
     EXPECT_NE(patrol->currentWaypointIndex, before) << "stuck in a wait whose routine sleep had stopped";
 }
 
+TEST_F(PedestriansTest, PutToSleepWithinABumpsStopAPedestrianWakesNoLongerTaunting) {
+    Path({{0, 0, 0}, {6, 0, 0}});
+    NpcManager* spawner = Spawner(2.0f);
+    w->Seconds(1.2f);
+    SimpleNavMeshPatrol* patrol = PatrolOf(spawner, 0);
+    auto* animator = spawner->spawnedNpcs[0]->GetComponent<platform::Animator>();
+    patrol->OnCollisionEnter({playerCollider, {}, {}});
+    ASSERT_TRUE(animator->GetBool("taunt"));
+    player->transform().SetPosition({500, 0, 0});  // the walker runs off before the 3 s are up
+    w->Seconds(1.1f);
+    ASSERT_FALSE(spawner->spawnedNpcs[0]->GetComponent<PedistrionController>()->awake());
+    player->transform().SetPosition({0, 0, 0});
+    w->Seconds(4.0f);
+    ASSERT_TRUE(spawner->spawnedNpcs[0]->GetComponent<PedistrionController>()->awake());
+    EXPECT_FALSE(animator->GetBool("taunt")) << "the stop that would have ended the taunt was cut by sleep";
+    EXPECT_FALSE(patrol->isWaitOnCollide);
+    // And a new bump is felt again.
+    patrol->OnCollisionEnter({playerCollider, {}, {}});
+    EXPECT_EQ(manager->bumps, 2);
+}
+
 }  // namespace
 }  // namespace courier
