@@ -1,8 +1,5 @@
 #include "interface/rewarded_vehicle.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "core/game_hub.h"
 #include "core/global_constant.h"
 #include "interface/ui_manager.h"
@@ -18,14 +15,6 @@ namespace courier {
 
 namespace {
 
-// Euler angles in degrees in the scene data's order (Z, then X, then Y), of a unit rotation.
-platform::Vec3 EulerOf(platform::Quat q) {
-    constexpr float kDegrees = 180.0f / 3.14159265358979f;
-    const float sinX = std::clamp(2 * (q.w * q.x - q.y * q.z), -1.0f, 1.0f);
-    return {std::asin(sinX) * kDegrees, std::atan2(2 * (q.w * q.y + q.x * q.z), 1 - 2 * (q.x * q.x + q.y * q.y)) * kDegrees,
-            std::atan2(2 * (q.w * q.z + q.x * q.y), 1 - 2 * (q.x * q.x + q.z * q.z)) * kDegrees};
-}
-
 void StoreNotice(const char* text) {
     if (auto* store = EnhancedStoreManager::instance.get()) store->ShowMessage(text, store->blackGreyColor);
 }
@@ -34,7 +23,7 @@ void StoreNotice(const char* text) {
 
 void RewardedVehicle::OnEnable() {
     initialPosition = transform().position();
-    initialRotation = EulerOf(transform().rotation());
+    initialRotation = transform().rotation().EulerAngles();
 }
 
 void RewardedVehicle::OnTriggerEnter(platform::Collider* other) {

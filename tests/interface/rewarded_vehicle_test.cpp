@@ -158,5 +158,21 @@ TEST_F(RewardedVehicleTest, MadeRideableItOffersNothingAndResetParksItWhereItSto
     EXPECT_FALSE(parked->activeSelf());
 }
 
+TEST_F(RewardedVehicleTest, ResetTurnsItBackToAnyRecordedPose) {
+    // Tilted, turned back past zero and nearly upright on its nose: the angles it keeps give the same pose.
+    for (const Vec3 euler : {Vec3{0, 30, 0}, Vec3{0, -100, 0}, Vec3{-20, 200, 15}, Vec3{10, -45, -170},
+                             Vec3{89, 0, 0}, Vec3{-89, 120, 0}}) {
+        const platform::Quat pose = platform::Quat::Euler(euler.x, euler.y, euler.z);
+        parked->transform().SetRotation(pose);
+        rv->SetEnabled(false);
+        rv->SetEnabled(true);  // records the pose it is enabled in
+        EXPECT_EQ(rv->initialRotation, pose.EulerAngles()) << "the engine's angles, in [0, 360)";
+        parked->transform().SetRotation(platform::Quat::AngleAxis(77, Vec3::Right()));
+        rv->ResetVehicle(false);
+        EXPECT_NEAR(platform::Quat::Angle(parked->transform().rotation(), pose), 0, 0.05f)
+            << euler.x << ", " << euler.y << ", " << euler.z;
+    }
+}
+
 }  // namespace
 }  // namespace hud_test
