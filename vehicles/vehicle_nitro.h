@@ -19,6 +19,7 @@ public:
     bool ActiveNitro = false;
     platform::Ref<platform::Rigidbody> m_rigidbody;  // its own body when the scene sets none
     Mode mode = Mode::Acceleration;  // declared for scenes; the push is always an impulse
+    int key = 'N';                   // declared for scenes; no key reaches game code
     static inline bool isNitro = false;  // declared for scenes; not read
 
     /// Does nothing: a boost is started by setting `ActiveNitro`.

@@ -6,6 +6,7 @@
 #include "platform/format.h"
 #include "platform/log.h"
 #include "platform/navigation.h"
+#include "platform/physics.h"
 #include "world/walk_path.h"
 
 namespace courier {
@@ -51,6 +52,17 @@ void MovePath::SetLookPosition() {
     platform::Vec3 to = finishPos - transform().position();
     to.y = 0;
     if (to.Magnitude() > 1e-4f) transform().SetRotation(platform::Quat::LookRotation(to.Normalized()));
+}
+
+void MovePath::SnapToGround() {
+    platform::Transform& t = transform();
+    platform::RaycastHit hit;
+    // Its own body is not the ground it stands on.
+    if (!platform::Physics::RaycastIgnoring(gameObject(), t.position() + t.up() * 2.0f, -t.up(), hit)) return;
+    finishPos.y = hit.point.y;
+    platform::Vec3 at = t.position();
+    at.y = hit.point.y;
+    t.SetPosition(at);
 }
 
 void MovePath::Start() {

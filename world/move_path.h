@@ -44,6 +44,9 @@ public:
     void InitializeAnimation(bool overrideAnimation, float walk, float run);
     /// Turns to face `finishPos` about the vertical only.
     void SetLookPosition();
+    /// Puts the walker and its target on the ground found below it (a ray from 2 m above it, down its own
+    /// vertical); nothing is changed when no ground is found. A helper for scenes; the walk never calls it.
+    void SnapToGround();
 
     void Start() override;
     void OnEnable() override;

@@ -12,6 +12,7 @@
 #include "platform/engine.h"
 #include "platform/nav_agent.h"
 #include "platform/navigation.h"
+#include "platform/physics.h"
 #include "tests/support/world.h"
 #include "world/move_path.h"
 #include "world/statics.h"
@@ -158,6 +159,29 @@ TEST_F(WalkersTest, TheAnimationKeepsPaceAndNeverDecaysOrDividesByZero) {
     ASSERT_GT(v, 0.1f);
     EXPECT_NEAR(walkAnimator->speed, 1.5f * 1.2f * v / 1.5f, 0.05f);
     EXPECT_TRUE(std::isfinite(walkAnimator->speed));
+}
+
+TEST_F(WalkersTest, SnappedToTheGroundBelowAWalkerAndItsTargetTakeTheGroundsHeight) {
+    GameObject* ground = w->e().CreateObject("Ground");
+    ground->transform().SetPosition({0, 0, 0});
+    ground->AddComponent<platform::BoxCollider>()->size = {20, 1, 20};  // its top at 0.5 m
+    struct Case {
+        Vec3 at;
+        float expected;  // the height after the snap
+    };
+    // Floating above it, sunk 1 m into it, and beyond its edge (nothing below: left as it is).
+    for (const Case c : {Case{{2, 3, 1}, 0.5f}, Case{{-3, -0.5f, 4}, 0.5f}, Case{{40, 3, 0}, 3.0f}}) {
+        GameObject* o = w->e().CreateObject("Walker");
+        o->AddComponent<platform::CapsuleCollider>();  // its own body is not the ground
+        o->transform().SetPosition(c.at);
+        auto* m = o->AddComponent<MovePath>();
+        m->finishPos = {c.at.x + 5, 7, c.at.z};
+        w->Step();
+        m->SnapToGround();
+        EXPECT_NEAR(o->transform().position().y, c.expected, 1e-3f) << c.at.x;
+        EXPECT_NEAR(m->finishPos.y, c.expected == 3.0f ? 7.0f : c.expected, 1e-3f) << c.at.x;
+        EXPECT_FLOAT_EQ(o->transform().position().x, c.at.x);
+    }
 }
 
 }  // namespace
