@@ -19,18 +19,32 @@ constexpr float kWarningSeconds = 3;
 }  // namespace
 
 void SimpleStaminaUI::Start() {
-    staminaSystem = SimpleCycleStamina::Instance.get();
-    if (!staminaSystem) staminaSystem = engine().FindObjectOfType<SimpleCycleStamina>();
-    if (SimpleCycleStamina* stamina = staminaSystem.get()) {
-        stamina->OnStaminaChanged.Add(this, [this](float current, float max) { UpdateStaminaDisplay(current, max); });
-        stamina->OnStaminaLow.Add(this, [this] { ShowLowStaminaWarning(); });
-        stamina->OnStaminaEmpty.Add(this, [this] { ShowExhaustedWarning(); });
-        subscribed_ = true;
-        UpdateStaminaDisplay(stamina->currentStamina, stamina->maxStamina);
-    }
+    SimpleCycleStamina* stamina = SimpleCycleStamina::Instance.get();
+    if (!stamina) stamina = engine().FindObjectOfType<SimpleCycleStamina>();
+    Subscribe(stamina);
     if (staminaFillImage) staminaFillImage->SetFilled(platform::Image::FillMethod::Vertical);
     platform::SetActive(lowStaminaWarning, false);
     platform::SetActive(exhaustedWarning, false);
+}
+
+void SimpleStaminaUI::Subscribe(SimpleCycleStamina* stamina) {
+    Unsubscribe();
+    staminaSystem = stamina;
+    if (!stamina) return;
+    stamina->OnStaminaChanged.Add(this, [this](float current, float max) { UpdateStaminaDisplay(current, max); });
+    stamina->OnStaminaLow.Add(this, [this] { ShowLowStaminaWarning(); });
+    stamina->OnStaminaEmpty.Add(this, [this] { ShowExhaustedWarning(); });
+    subscribed_ = true;
+    UpdateStaminaDisplay(stamina->currentStamina, stamina->maxStamina);
+}
+
+void SimpleStaminaUI::Unsubscribe() {
+    if (SimpleCycleStamina* stamina = staminaSystem.get(); stamina && subscribed_) {
+        stamina->OnStaminaChanged.Remove(this);
+        stamina->OnStaminaLow.Remove(this);
+        stamina->OnStaminaEmpty.Remove(this);
+    }
+    subscribed_ = false;
 }
 
 void SimpleStaminaUI::OnEnable() {
@@ -44,6 +58,11 @@ void SimpleStaminaUI::OnDisable() {
 }
 
 void SimpleStaminaUI::Update() {
+    // Another bicycle taken from the roster claims the current stamina: the bar moves over to it, or it
+    // would go on showing the one put away while the ridden one runs down.
+    if (SimpleCycleStamina* current = SimpleCycleStamina::Instance.get(); current && current != staminaSystem.get()) {
+        Subscribe(current);
+    }
     if (smoothFillAnimation && staminaFillImage) {
         currentFillAmount = platform::mathf::MoveTowards(currentFillAmount, targetFillAmount,
                                                          fillAnimationSpeed * platform::Time::deltaTime());
@@ -56,13 +75,7 @@ void SimpleStaminaUI::Update() {
     }
 }
 
-void SimpleStaminaUI::OnDestroy() {
-    if (SimpleCycleStamina* stamina = staminaSystem.get(); stamina && subscribed_) {
-        stamina->OnStaminaChanged.Remove(this);
-        stamina->OnStaminaLow.Remove(this);
-        stamina->OnStaminaEmpty.Remove(this);
-    }
-}
+void SimpleStaminaUI::OnDestroy() { Unsubscribe(); }
 
 Color SimpleStaminaUI::StaminaColor(float p) const {
     if (p <= 0) return exhaustedColor;

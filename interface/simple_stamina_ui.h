@@ -14,7 +14,8 @@ class SimpleCycleStamina;
 /// The HUD's stamina bar for the bicycle: a vertical fill that glides to the rider's stamina and turns
 /// from green through yellow to red, the level as text, the bicycle's speed, the fill pulsing while the
 /// stamina is low, and low and exhausted warnings that hide 3 s after each show. It finds the stamina
-/// when it first starts.
+/// when it first starts, and follows the bicycle being ridden: each bicycle of the roster has a stamina of
+/// its own, and the one switched on last is the current one.
 class SimpleStaminaUI : public platform::Behaviour {
 public:
     platform::Ref<platform::Image> staminaFillImage;  // also the object that pulses
@@ -56,6 +57,8 @@ private:
     void StopPulse();
     platform::Routine PulseStaminaBar();
     bool PulseWanted() const;
+    void Subscribe(SimpleCycleStamina* stamina);
+    void Unsubscribe();
 
     bool subscribed_ = false;
     MeterPulse pulse_;

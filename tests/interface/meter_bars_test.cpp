@@ -367,5 +367,30 @@ TEST_F(MeterBarsTest, ABarHiddenWhileLowPulsesAgainWhenShownAndKeepsItsSize) {
     EXPECT_GT(Swing(3.2f, [&] { return IconScale(); }), 1.0f);
 }
 
+TEST_F(MeterBarsTest, TheStaminaBarFollowsTheBicycleTakenFromTheRoster) {
+    Make();
+    world->Step();
+    stamina->SetStamina(80);
+    world->Step(kFrame);
+    // A second bicycle of the roster, put away at first: switched on, its stamina is the current one.
+    GameObject* other = world->e().CreateObject("OtherBicycle");
+    other->SetActive(false);
+    other->AddComponent<platform::Rigidbody>()->useGravity = false;
+    auto* second = other->AddComponent<SimpleCycleStamina>();
+    second->enableAutoSave = false;
+    stamina->gameObject()->SetActive(false);
+    other->SetActive(true);
+    second->SetStamina(20);
+    world->Step(kFrame);
+    EXPECT_EQ(bar->staminaText->text, "20 %") << "the bar shows the bicycle being ridden";
+    stamina->SetStamina(90);
+    world->Step(kFrame);
+    EXPECT_EQ(bar->staminaText->text, "20 %") << "the bicycle put away no longer writes to the bar";
+    second->SetStamina(0);
+    world->Step(kFrame);
+    EXPECT_EQ(bar->staminaText->text, "0 %");
+    EXPECT_TRUE(Shown(bar->exhaustedWarning)) << "its warnings come from the ridden bicycle too";
+}
+
 }  // namespace
 }  // namespace courier
