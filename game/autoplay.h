@@ -144,7 +144,8 @@ private:
     bool noPickUpNoted_ = false;
     /// On a fuelled vehicle with the tank low, rides into the nearest fuel station, stops there and pays
     /// at the refuel dialog the station opens (a video when the cash does not reach), backing out and
-    /// coming in again for another refill until the tank is well filled; true while it does.
+    /// coming in again for another refill until the tank is clear of its low mark; true while it does.
+    /// It goes only while the order's clock shows 40 s or more.
     bool RefuelAtStation(const char* what);
     platform::Ref<FuelStation> station_;
     float stoppedAtStationSince_ = -1;

@@ -268,7 +268,7 @@ bool AutoPlayer::RefuelAtStation(const char* what) {
     if (!Shown(ui->OutOffFuelDialouge)) {
         if (!atRest) return true;
         if (servedThisPass_) {
-            // One refill per entry: for more, out of the zone and in again, until the tank is well filled.
+            // One refill per entry: for more, out of the zone and in again, until the tank is clear of its low.
             if (tank->FuelPercentage() >= kFillTo || refillsHere_ >= kMostRefills || !(tank->currentFuel < tank->maxFuel))
                 return leave("refuelled at " + name + level + "; on to " + what);
             backingOutSince_ = now;
