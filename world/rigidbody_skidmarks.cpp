@@ -12,6 +12,8 @@ using platform::Vec3;
 void RigidbodySkidmarks::Start() {
     rb = GetComponent<platform::Rigidbody>();
     lastSkidIndex.assign(tirePoints.size(), -1);
+    // The first step compares with how the body moves now, not with rest: a vehicle already under way
+    // when its marks start has not braked.
     if (rb) lastVelocity = rb->velocity;
 }
 

@@ -16,8 +16,17 @@ void Door::OnTriggerEnter(platform::Collider* other) {
 
 void TextureScroller::Update() {
     const float t = engine().time();
-    for (auto& ref : meshRenderers)
-        if (platform::Renderer* r = ref.get()) r->material.mainTextureOffset = {scrollSpeed.x * t, scrollSpeed.y * t, 0};
+    for (auto& ref : meshRenderers) {
+        platform::Renderer* r = ref.get();
+        if (!r) continue;
+        // A renderer drawn with a shared material scrolls a copy of its own: the shared one is drawn in
+        // place of the renderer's material, and moving it would move every other renderer of it too.
+        if (r->sharedMaterial) {
+            r->material = *r->sharedMaterial;
+            r->sharedMaterial.reset();
+        }
+        r->material.mainTextureOffset = {scrollSpeed.x * t, scrollSpeed.y * t, 0};
+    }
 }
 
 void Rotateobject::Start() {

@@ -323,5 +323,21 @@ TEST_F(CityEffectsTest, ScrolledTexturesAndTurningPropsMoveWithGameTime) {
     EXPECT_EQ(r->material.mainTextureOffset.x, offset);
 }
 
+TEST_F(CityEffectsTest, AScrolledRendererDrawnWithASharedMaterialScrollsItsOwnCopyAndLeavesTheSharedOneAlone) {
+    auto shared = std::make_shared<platform::Material>();
+    shared->name = "Water";
+    shared->SetColor({0.2f, 0.4f, 0.9f, 1});
+    auto* pool = e().CreateObject("Pool")->AddComponent<platform::Renderer>();
+    auto* other = e().CreateObject("OtherPool")->AddComponent<platform::Renderer>();
+    pool->sharedMaterial = other->sharedMaterial = shared;
+    pool->gameObject()->AddComponent<TextureScroller>()->meshRenderers = {pool};
+    w->Seconds(1.0f, 0.02f);
+    EXPECT_NEAR(pool->drawnMaterial().mainTextureOffset.x, 0.5f * e().time(), 1e-4f) << "the drawn texture moves";
+    EXPECT_EQ(pool->drawnMaterial().name, "Water");
+    EXPECT_EQ(pool->drawnMaterial().color().b, 0.9f) << "its look is the shared one's";
+    EXPECT_EQ(shared->mainTextureOffset.x, 0.0f) << "the other renderers of the material stay still";
+    EXPECT_EQ(&other->drawnMaterial(), shared.get());
+}
+
 }  // namespace
 }  // namespace courier
