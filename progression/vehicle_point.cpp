@@ -14,6 +14,7 @@
 #include "progression/tutorial_manager.h"
 #include "vehicles/camera_manager.h"
 #include "vehicles/game_control.h"
+#include "vehicles/input_manager.h"
 #include "vehicles/vehicle_manager.h"
 
 namespace courier {
@@ -67,6 +68,9 @@ void VehiclePoint::OnTriggerEnter(platform::Collider* other) {
             SetActive(hud->EnterExitBtnCycle, true);
             hud->ActiveOrHideVehicleButtons(false);
         }
+        // The drive buttons are hidden under a held finger: forward must not stay held for the next ride.
+        if (VehicleManager::instance && VehicleManager::instance->controller)
+            VehicleManager::instance->controller->StopVehicle();
         if (platform::GameObject* vehicle = CurrentVehicle())
             if (auto* body = vehicle->GetComponent<platform::Rigidbody>()) body->SetKinematic(true);
         if (hud) hud->ActiveGetOutVehicleAnim(true);
@@ -123,7 +127,8 @@ float VehiclePoint::RotateTowardsTarget(const platform::Transform& player, platf
 }
 
 void VehiclePoint::BrakeOne() {
-    // The vehicles' brakes are not in the game yet; the pulse joins them.
+    // Not applied yet: a hard stop at the trigger's edge leaves the self-playing courier short of the
+    // place it parks at, and it gives up on the order. The pulse joins once that approach allows for it.
 }
 
 }  // namespace courier

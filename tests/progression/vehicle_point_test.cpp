@@ -16,6 +16,7 @@
 #include "tests/support/world.h"
 #include "vehicles/camera_manager.h"
 #include "vehicles/game_control.h"
+#include "vehicles/input_manager.h"
 #include "vehicles/vehicle_manager.h"
 
 namespace courier {
@@ -153,9 +154,16 @@ TEST_F(ParkingTest, GettingOutAwayFromEveryParkingPointChangesNoMarker) {
 
 TEST_F(ParkingTest, InTheFirstRunRollingInFreezesTheVehicleAndPointsAtTheGetOutButton) {
     platform::PlayerPrefs::SetInt("tutorial", 0);
+    auto* router = world->e().CreateObject("InputManager")->AddComponent<InputManager>();
+    VehicleManager::instance->controller = router;
+    router->StartMoveForward();
     body->velocity = Vec3{0, 0, 1};
     MoveVehicle({10, 0, 10});
     EXPECT_TRUE(body->isKinematic());
+    // The drive buttons go under the get-out hint: a forward still held would ride off on the next mount.
+    EXPECT_FALSE(router->isMovingForward);
+    EXPECT_FALSE(router->isMovingReverse);
+    EXPECT_TRUE(router->isStopVehicle);
     EXPECT_TRUE(tutorial->ExitFromVehicleHand->activeSelf());
     EXPECT_EQ(platform::PlayerPrefs::GetInt("ExitFromVehicleHand"), 1);
     MoveVehicle(kAway);
