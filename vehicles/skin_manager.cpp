@@ -1,6 +1,7 @@
 #include "vehicles/skin_manager.h"
 
 #include "core/global_constant.h"
+#include "platform/render.h"
 
 namespace courier {
 
@@ -10,10 +11,12 @@ void SkinManager::Awake() {
 
 void SkinManager::SelectCycleCharacter() {
     GlobalConstant::isBikerActive = false;
+    if (_playerMat) _playerMat->SetMainTexture(redTexture);
 }
 
 void SkinManager::SelectBikeCharacter() {
     GlobalConstant::isBikerActive = true;
+    if (_playerMat) _playerMat->SetMainTexture(yellowTexture);
 }
 
 void SkinManager::ActiveFpsHands() {

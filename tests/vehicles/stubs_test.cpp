@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "core/haptics.h"
 #include "platform/log.h"
+#include "platform/render.h"
 #include "platform/sdk/sdk_registry.h"
 #include "core/global_constant.h"
 #include "tests/support/world.h"
@@ -64,6 +66,9 @@ protected:
             auto* go = w.e().CreateObject("Vehicles");
             vm = go->AddComponent<VehicleManager>();
             vm->skinManager = w.e().CreateObject("Skin")->AddComponent<SkinManager>();
+            vm->skinManager->_playerMat = body;
+            vm->skinManager->redTexture = "rider_red";
+            vm->skinManager->yellowTexture = "rider_yellow";
             const VehicleType kinds[] = {VehicleType::Cycle, VehicleType::Motorcycle, VehicleType::Car};
             for (VehicleType kind : kinds) {
                 auto* obj = w.e().CreateObject("Vehicle" + std::to_string(static_cast<int>(kind)));
@@ -82,6 +87,7 @@ protected:
 
     VehicleManager* vm = nullptr;
     std::vector<platform::GameObject*> objs;
+    std::shared_ptr<platform::Material> body = std::make_shared<platform::Material>();
 };
 
 TEST_F(VehicleRosterTest, StartsOnTheSavedVehicleWithItsKindFlagsAndPhone) {
@@ -111,6 +117,24 @@ TEST_F(VehicleRosterTest, SelectingSwitchesTheOnlyActiveVehicleAndSavesTheChoice
     vm->SelectVehicle(-1);
     EXPECT_EQ(vm->currentVehicle.get(), objs[1]);
     EXPECT_EQ(w.SavedInt("SelectedVehicle", -1), 1);
+}
+
+TEST_F(VehicleRosterTest, TheRiderWearsTheLookOfTheVehicleKind) {
+    World w;
+    Build(w);
+    struct Case {
+        int index;
+        const char* texture;
+        bool biker;
+    };
+    // Back to the bicycle last: each look must replace the one before, not only be set once.
+    for (const Case c : {Case{1, "rider_yellow", true}, Case{2, "rider_red", false}, Case{1, "rider_yellow", true},
+                         Case{0, "rider_red", false}}) {
+        SCOPED_TRACE(c.index);
+        vm->SelectVehicle(c.index);
+        EXPECT_EQ(body->mainTexture(), c.texture);
+        EXPECT_EQ(GlobalConstant::isBikerActive, c.biker);
+    }
 }
 
 TEST_F(VehicleRosterTest, ASavedIndexOutsideTheRosterFallsBackToTheFirstVehicleWithAnError) {
