@@ -50,13 +50,14 @@ void BicycleSounds::Update() {
     AudioSource* freeWheel = freeWheelAudioSource.get();
     if (v > 2) {
         if (pedal) {
+            // Pedalling, the chain follows the axis, from silence when it is still turning back from a
+            // brake; only a chain left to fade keeps a floor of 0.2 while the bicycle rolls.
             if (bike->rawCustomAccelerationAxis > 0 && !bike->isAirborne) {
                 pedal->pitch = pitch;
-                pedal->volume = bike->customAccelerationAxis + 0.5f;
+                pedal->volume = mathf::Clamp01(bike->customAccelerationAxis + 0.5f);
             } else {
-                pedal->volume -= dt;
+                pedal->volume = mathf::Clamp(pedal->volume - dt, 0.2f, 1);
             }
-            pedal->volume = mathf::Clamp(pedal->volume, 0.2f, 1);
         }
         if (freeWheel) {
             if (bike->rawCustomAccelerationAxis < 1 || bike->isAirborne) {

@@ -61,6 +61,21 @@ TEST_F(BicycleSound, AtRestTheRollingLoopsAreSilentAndPedallingRaisesTheChainWit
     EXPECT_NEAR(FreeWheel().volume, 1, 1e-3f) << "and the free-wheel rises at 2 per second";
 }
 
+TEST_F(BicycleSound, PedallingAgainStraightAfterBrakingTheChainComesInFromSilenceNotFromItsFloor) {
+    bike->SetAcceleration(1);
+    Ride(6);
+    ASSERT_GT(Speed(), 4.0f);
+    // The brake's reverse command has just run the axis down to -1; forward again, the axis turns back
+    // at 2 per second while the bicycle still rolls fast.
+    bike->customAccelerationAxis = -1;
+    Ride(kFrame);
+    ASSERT_GT(Speed(), 2.0f);
+    EXPECT_LT(Chain().volume, 0.05f) << "axis + 0.5 is below 0: silent";
+    Ride(0.5f);
+    EXPECT_NEAR(Chain().volume, bike->customAccelerationAxis + 0.5f, 0.05f);
+    EXPECT_LT(Chain().volume, 0.9f);
+}
+
 TEST_F(BicycleSound, AHardLandingKnocksTheTyresOnceAndAHopChargeKeepsThemQuiet) {
     Drop(2.5f);
     Ride(0.8f);
