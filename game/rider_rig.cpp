@@ -60,6 +60,11 @@ void ReadRiderRig(DataFile& data, RiderRigTuning& t, FollowCameraTuning& c) {
             // The wander changes every 1 / speedScale to 1.1 s: a scale below 1 / 1.1 has no such span.
             t.speedScale = w.Float("speedScale", {1 / 1.1, 100});
         }
+        if (const json* k = r.Object("crash")) {
+            RequiredRecord w{data, *k, "rider: crash"};
+            t.crashSpeedLoss = w.Float("speedLoss", {0, 100});
+            t.crashStandUpSeconds = w.Float("standUpSeconds", kSeconds);
+        }
         if (const json* d = r.Object("bodyDamping")) {
             RequiredRecord w{data, *d, "rider: bodyDamping"};
             t.useBodyDamping = w.Bool("useBodyDamping");
@@ -114,6 +119,14 @@ void BuildRiderRig(platform::Engine& engine, GameObject& rider, BicycleControlle
     anim->leftFootPedal = pedal;
     anim->leftFootIdle = twoBone("LeftFootIdleIK", target("LeftFootGround", t.leftFootTarget + platform::Vec3{-0.3f, 0, 0}));
 
+    // The rider's own object is the body a crash hides.
+    auto* crash = bike.gameObject()->AddComponent<BicycleCrashCompanion>();
+    crash->rider = anim;
+    crash->thrownOffSpeedLoss = t.crashSpeedLoss;
+    crash->standUpSeconds = t.crashStandUpSeconds;
+    anim->crash = crash;
+    anim->cyclist = &rider;
+
     auto* ik = rider.AddComponent<ProceduralIKHandler>();
     ik->chestIKRange = {t.chestIKRange[0], t.chestIKRange[1]};
     ik->hipIKRange = {t.hipIKRange[0], t.hipIKRange[1]};
@@ -151,6 +164,7 @@ void BuildBicycleCameras(platform::Engine& engine, VehicleCameraController& chas
     cameraSwitch->bicycleCamera = camera;
     cameraSwitch->chaseCamera = &chase;
     cameraSwitch->bicycle = &bike;
+    cameraSwitch->crash = bike.gameObject()->GetComponent<BicycleCrashCompanion>();
     cameraSwitch->externalCharacter = courier;
     cameraSwitch->cyclistRoot = rider;
 }

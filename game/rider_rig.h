@@ -23,6 +23,9 @@ struct RiderRigTuning {
     float chestDampAmount = 0, chestDampTime = 0, hipDampAmount = 0, hipDampTime = 0;
     float chestCurveIn = 0, impactIntensity = 0, impactDamping = 0.1f;
     float footBlendSeconds = 0.25f;  // the left foot's blends on and off the pedal and the ground
+    // A crash that throws the rider off: the speed across the ground lost in one physics step (0: none
+    // does), and how long the bicycle lies before it is stood up with the rider back on.
+    float crashSpeedLoss = 0, crashStandUpSeconds = 2;
 };
 
 /// The bicycle's own follow camera beside the chase camera, and whether the rig's camera switch hands the
@@ -37,8 +40,8 @@ struct FollowCameraTuning {
 void ReadRiderRig(DataFile& data, RiderRigTuning& rider, FollowCameraTuning& camera);
 
 /// Gives `rider` (the rider object under the bicycle `bike`) its rig: the hip, chest, head and two feet
-/// constraints with their targets, the left foot's ground hold, the rider's animation component and the
-/// procedural body motion. Call inside a build scope, after the rider's Animator is on it.
+/// constraints with their targets, the left foot's ground hold, the rider's animation component, the
+/// procedural body motion, and on the bicycle the crash companion that throws the rider off. Call inside a build scope, after the rider's Animator is on it.
 void BuildRiderRig(platform::Engine& engine, platform::GameObject& rider, BicycleController& bike,
                    const RiderRigTuning& tuning);
 

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/animator.h"
 #include "platform/engine.h"
 #include "tests/game/bicycle_fixture.h"
 #include "vehicles/bicycle_camera.h"
+#include "vehicles/bike_components.h"
 #include "vehicles/cyclist_anim_controller.h"
 #include "vehicles/vehicle_camera_controller.h"
 #include "vehicles/vehicle_manager.h"
@@ -60,6 +63,76 @@ TEST_F(BicycleRider, AThrownOffRiderIsHiddenAndShownAgainWhenTheBicycleIsStoodUp
     crash->isThrownOff = false;  // no key to press on a phone: the companion's all-clear brings the rider back
     Ride(0.1f);
     EXPECT_TRUE(body->activeSelf());
+}
+
+struct CrashCase {
+    const char* what;
+    bool blow;  // stopped dead as by a wall; else braked to a stop
+    float speedLoss;
+    bool riderShown;
+    bool hasStatus;
+    VehicleStatus status;
+    bool thrown;
+};
+
+class BicycleCrash : public BicycleRider, public ::testing::WithParamInterface<CrashCase> {};
+
+TEST_P(BicycleCrash, OnlyABlowToTheRiddenBicycleThrowsTheRiderOffAndOnlyItsRiderComesBack) {
+    const CrashCase& c = GetParam();
+    crash->rider = anim;
+    crash->thrownOffSpeedLoss = c.speedLoss;
+    crash->standUpSeconds = 1;
+    anim->cyclist = rider;  // the rider's own object: hidden, it has no frame update of its own
+    rider->SetActive(c.riderShown);
+    if (c.hasStatus) {
+        platform::BuildScope scope(world.e());
+        root->AddComponent<CurrentVehicleStatus>()->vehicleStatus = c.status;
+    }
+    bike->SetAcceleration(1);
+    Ride(2);
+    ASSERT_GT(Speed(), 4.5f);
+    if (c.blow) {
+        Ride(0.1f, [&] { bike->rb->velocity = platform::Vec3::Zero(); });
+    } else {
+        bike->SetAcceleration(-1);
+        Ride(3);
+        bike->StopVehicle();
+    }
+    EXPECT_EQ(crash->isThrownOff, c.thrown);
+    EXPECT_EQ(rider->activeSelf(), c.riderShown && !c.thrown);
+    Ride(1.5f);
+    EXPECT_FALSE(crash->isThrownOff);
+    EXPECT_EQ(rider->activeSelf(), c.riderShown) << "stood up, the rider is back on";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blows, BicycleCrash,
+    ::testing::Values(CrashCase{"Ridden", true, 4, true, false, VehicleStatus::Player, true},
+                      CrashCase{"RiddenByThePlayer", true, 4, true, true, VehicleStatus::Player, true},
+                      CrashCase{"RiddenBrakedHard", false, 4, true, true, VehicleStatus::Player, false},
+                      CrashCase{"ParkedNoRiderShown", true, 4, false, false, VehicleStatus::Player, false},
+                      CrashCase{"LeftStandingByItsRider", true, 4, true, true, VehicleStatus::EmptyOn, false},
+                      CrashCase{"NoCrashTuned", true, 0, true, false, VehicleStatus::Player, false}),
+    [](const ::testing::TestParamInfo<CrashCase>& p) { return std::string(p.param.what); });
+
+TEST_F(BicycleRider, ARiderWhoGotOffWhileThrownIsNotPutBackOnTheParkedBicycle) {
+    crash->rider = anim;
+    anim->cyclist = rider;
+    CurrentVehicleStatus* status = nullptr;
+    {
+        platform::BuildScope scope(world.e());
+        status = root->AddComponent<CurrentVehicleStatus>();
+    }
+    crash->isThrownOff = true;
+    Ride(0.1f);
+    ASSERT_FALSE(rider->activeSelf());
+    status->vehicleStatus = VehicleStatus::EmptyOn;  // got off meanwhile
+    crash->StandUp();
+    EXPECT_FALSE(crash->isThrownOff);
+    EXPECT_FALSE(rider->activeSelf());
+    rider->SetActive(true);  // the next ride shows the rider; the crash is forgotten
+    Ride(0.1f);
+    EXPECT_TRUE(rider->activeSelf());
 }
 
 TEST_F(BicycleRider, TheLeftFootBlendsOffThePedalAsTheRiderSetsOffAndBackWhenIdle) {

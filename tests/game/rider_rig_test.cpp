@@ -211,6 +211,64 @@ TEST_F(ShippedRider, TheHopButtonChargesWhileHeldAndHopsTheBicycleOnceWhenLetGo)
     EXPECT_FALSE(bike->isBunnyHopping()) << "the hop is over and the bicycle drives again";
 }
 
+TEST_F(ShippedRider, AHardCrashThrowsTheRiderOffAndStandingTheBicycleUpPutsHimBackOn) {
+    ASSERT_TRUE(GetOn());
+    auto* crash = Vehicle()->GetComponent<BicycleCrashCompanion>();
+    ASSERT_TRUE(crash);
+    EXPECT_GT(crash->thrownOffSpeedLoss, 0) << "tuned from the bicycle's data";
+    // Turned to the clearest way out of the start, up to speed; then a wall across the road.
+    platform::Transform& bicycle = Vehicle()->transform();
+    float clearest = -1, heading = 0;
+    for (float yaw = 0; yaw < 360; yaw += 15) {
+        const Vec3 way = platform::Quat::Euler(0, yaw, 0) * Vec3{0, 0, 1};
+        platform::RaycastHit hit;
+        const float clear = platform::Physics::Raycast(bicycle.position() + Vec3{0, 0.6f, 0}, way, hit, 60.0f,
+                                                       platform::kDefaultRaycastLayers)
+                                ? hit.distance
+                                : 60.0f;
+        if (clear > clearest) {
+            clearest = clear;
+            heading = yaw;
+        }
+    }
+    ASSERT_GE(clearest, 25.0f);
+    bicycle.SetRotation(platform::Quat::Euler(0, heading, 0));
+    w.Seconds(0.5f);
+    platform::Button* forward = Control("Forward");
+    ASSERT_TRUE(forward && forward->PointerDown());
+    w.Seconds(2.0f);
+    ASSERT_GT(Vehicle()->GetComponent<BicycleController>()->rb->velocity.Magnitude(), 4.5f);
+    ASSERT_FALSE(crash->isThrownOff);
+    {
+        platform::BuildScope scope(w.e());
+        GameObject* wall = w.e().CreateObject("TestWall");
+        wall->transform().SetPosition(bicycle.position() + bicycle.forward() * 3.0f + Vec3{0, 1, 0});
+        wall->transform().SetRotation(platform::Quat::Euler(0, bicycle.rotation().Yaw(), 0));
+        wall->AddComponent<platform::BoxCollider>()->size = {20, 4, 1};
+    }
+    for (int i = 0; i < 60 * 2 && !crash->isThrownOff; ++i) w.Step();
+    forward->PointerUp();
+    ASSERT_TRUE(crash->isThrownOff) << "riding into the wall at speed throws the rider off";
+    w.Step();
+    EXPECT_FALSE(Rider()->activeSelf()) << "the rider is off the bicycle";
+    EXPECT_EQ(Chase()->target.get(), Rider()) << "the camera stays on the bicycle, there being no ragdoll";
+    EXPECT_TRUE(GlobalConstant::isPlayerOnVehicle) << "still this bicycle's courier";
+
+    w.Seconds(crash->standUpSeconds + 0.5f);
+    EXPECT_FALSE(crash->isThrownOff);
+    EXPECT_TRUE(Rider()->activeSelf()) << "back on once the bicycle is stood up";
+    EXPECT_GT(Vehicle()->transform().up().y, 0.95f) << "upright";
+    EXPECT_TRUE(Finite(Vehicle()->transform().position()));
+    // And, the wall taken away, it rides on.
+    platform::Destroy(w.e().Find("TestWall"));
+    ASSERT_TRUE(forward->PointerDown());
+    w.Seconds(3.0f);
+    forward->PointerUp();
+    EXPECT_GT(Vehicle()->GetComponent<BicycleController>()->rb->velocity.Magnitude(), 2.0f);
+    EXPECT_FALSE(crash->isThrownOff);
+    EXPECT_TRUE(Rider()->activeSelf());
+}
+
 /// The same scene with the motorbike selected.
 class ShippedMotorbikeRider : public ShippedRider {
 protected:

@@ -105,6 +105,9 @@ TEST_F(SceneDataBoundsTest, ANumberOutsideWhatTheGameCanHoldIsRefusedNamingFileR
         // The wander's next change comes 1 / speedScale seconds on: a scale of 0 never came.
         {"bicycle.json", "/rider/noise/speedScale", "0", "rider: noise: field \"speedScale\""},
         {"bicycle.json", "/rider/bodyDamping/impactDamping", "0", "rider: bodyDamping: field \"impactDamping\""},
+        {"bicycle.json", "/rider/crash/speedLoss", "-1", "rider: crash: field \"speedLoss\""},
+        // Stood up the moment it fell, the bicycle would throw its rider for no time at all.
+        {"bicycle.json", "/rider/crash/standUpSeconds", "0", "rider: crash: field \"standUpSeconds\""},
         {"bicycle.json", "/followCamera/distance", "1e39", "followCamera: field \"distance\""},
         {"bicycle.json", "/followCamera/rotationSnapTime", "-1", "followCamera: field \"rotationSnapTime\""},
     };
@@ -129,6 +132,7 @@ TEST_F(SceneDataBoundsTest, AMalformedRiderOrFollowCameraRecordIsRefusedNamingIt
         {"/rider/hipIKRange", "[0.9, 0.1]", "rider: field \"hipIKRange\": expected [min, max] with min at most max"},
         {"/rider/headIKRange", "0.5", "rider: field \"headIKRange\": expected [min, max]"},
         {"/rider/noise", "true", "rider: field \"noise\": expected an object"},
+        {"/rider/crash", "3", "rider: field \"crash\": expected an object"},
         {"/rider/bodyDamping/useBodyDamping", "1", "rider: bodyDamping: field \"useBodyDamping\""},
         {"/followCamera", "[]", "followCamera: missing or not an object"},
     };
