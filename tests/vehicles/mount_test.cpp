@@ -123,5 +123,28 @@ TEST_F(MountTest, ASwitchWhileSeatedSetsTheWalkerDownBeforeTheRiddenVehicleGoes)
     EXPECT_FALSE(GlobalConstant::isPlayerOnVehicle);
 }
 
+TEST_F(MountTest, TheSelectionsParkFallingWhileTheVehicleIsRiddenLeavesItToTheRider) {
+    World w = Returning();
+    MountScene s(w);
+    {
+        platform::BuildScope scope(w.e());
+        auto* roster = w.e().CreateObject("Roster")->AddComponent<VehicleManager>();
+        roster->vehicle.push_back(Vehicle{"", VehicleType::Cycle, s.parts->gameObject()});
+    }
+    w.Step();  // the roster selects the bicycle and parks it two seconds from now
+    GameControl::driving = true;
+    s.rider->OnTriggerStay(s.left);
+    w.Frames(3);
+    ASSERT_EQ(s.rider->playerBikeStatus, PlayerBikeStatus::Sit);
+    w.Seconds(2.5f);
+    EXPECT_FALSE(s.body->isKinematic()) << "the park froze the bicycle under its rider";
+
+    // Off again, it stands parked as every dismount leaves it.
+    GameControl::driving = false;
+    w.Seconds(1.5f);
+    EXPECT_EQ(s.rider->playerBikeStatus, PlayerBikeStatus::Idle);
+    EXPECT_TRUE(s.body->isKinematic());
+}
+
 }  // namespace
 }  // namespace courier
