@@ -271,6 +271,8 @@ void DriveVehicle::LeaveVehicleNow() {
 }
 
 void DriveVehicle::SetWalkerPhysics(bool on) {
+    // The walker's body is kinematic on foot as well: the walker moves it itself, and a dynamic body
+    // would fall and be pushed about under it. Only its collider goes off while seated and on again.
     if (characterComponents.myRigidbody) characterComponents.myRigidbody->SetKinematic(true);
     if (characterComponents.myCollider) characterComponents.myCollider->SetEnabled(on);
 }
