@@ -146,5 +146,60 @@ TEST_F(MountTest, TheSelectionsParkFallingWhileTheVehicleIsRiddenLeavesItToTheRi
     EXPECT_TRUE(s.body->isKinematic());
 }
 
+TEST_F(MountTest, TheWalkerGetsOffAtTheSideHeMountedFromUprightAndOnlyOnceTheCooldownHasPassed) {
+    for (const bool fromLeft : {true, false}) {
+        SCOPED_TRACE(fromLeft ? "left" : "right");
+        GlobalConstant::ResetAll();
+        ResetVehiclesStatics();
+        World w = Returning();
+        MountScene s(w);
+        platform::GameObject* vehicle = s.parts->gameObject();
+        s.left->transform().localPosition = {-1, 0, 0};
+        s.right->transform().localPosition = {1, 0, 0};
+        s.parts->sitPoint->transform().localPosition = {0, 1, 0};
+        // Leaning on its stand: the dismount poses carry pitch and roll the walker must not take.
+        vehicle->transform().SetRotation(platform::Quat::Euler(5, 30, 10));
+        platform::GameObject* body = w.e().CreateObject("PlayerBody", s.rider->gameObject());
+        s.rider->characterComponents.PlayerBody = body;
+        auto* walkerCollider = s.rider->gameObject()->AddComponent<platform::CapsuleCollider>();
+        s.rider->characterComponents.myCollider = walkerCollider;
+        s.parts->driver = w.e().CreateObject("Driver", vehicle);
+        s.parts->driver->SetActive(false);
+        auto* status = vehicle->GetComponent<CurrentVehicleStatus>();
+
+        w.Seconds(1.5f);
+        GameControl::driving = true;
+        s.rider->OnTriggerStay(fromLeft ? s.left : s.right);
+        w.Frames(3);
+        ASSERT_EQ(s.rider->playerBikeStatus, PlayerBikeStatus::Sit);
+        EXPECT_EQ(s.rider->transform().parent(), &s.parts->sitPoint->transform());
+        EXPECT_FALSE(body->activeSelf());
+        EXPECT_TRUE(s.parts->driver->activeSelf());
+        EXPECT_FALSE(walkerCollider->enabled());
+        EXPECT_FALSE(s.body->isKinematic());
+        EXPECT_EQ(status->vehicleStatus, VehicleStatus::Player);
+        EXPECT_TRUE(GlobalConstant::isPlayerOnVehicle);
+
+        GameControl::driving = false;  // pressed at once: the request waits for the cooldown
+        w.Seconds(0.8f);
+        EXPECT_EQ(s.rider->playerBikeStatus, PlayerBikeStatus::Sit);
+        w.Seconds(0.4f);
+        ASSERT_EQ(s.rider->playerBikeStatus, PlayerBikeStatus::Idle);
+        const platform::Transform& side = (fromLeft ? s.left : s.right)->transform();
+        EXPECT_LT(platform::Vec3::Distance(s.rider->transform().position(), side.position()), 1e-4f);
+        EXPECT_FALSE(s.rider->transform().parent());
+        const platform::Vec3 euler = s.rider->transform().rotation().EulerAngles();
+        EXPECT_NEAR(euler.x, 0, 1e-3f);
+        EXPECT_NEAR(euler.z, 0, 1e-3f);
+        EXPECT_NEAR(s.rider->transform().rotation().Yaw(), side.rotation().Yaw(), 1e-2f);
+        EXPECT_TRUE(body->activeSelf());
+        EXPECT_FALSE(s.parts->driver->activeSelf());
+        EXPECT_TRUE(walkerCollider->enabled());
+        EXPECT_TRUE(s.body->isKinematic()) << "left parked";
+        EXPECT_EQ(status->vehicleStatus, VehicleStatus::EmptyOn);
+        EXPECT_FALSE(GlobalConstant::isPlayerOnVehicle);
+    }
+}
+
 }  // namespace
 }  // namespace courier
