@@ -23,6 +23,7 @@ class InputManager;
 class GameManager;
 class UiManager;
 class MobilePhonePickUp;
+class PickupBag;
 class VehicleManager;
 
 // The gameplay scene is built part by part, in this order (object creation order decides execution order
@@ -49,6 +50,8 @@ struct PlayerPart {
     platform::Camera* camera = nullptr;
 };
 PlayerPart BuildPlayer(SceneBuilder& b, const CityData& city);
+/// The item models of a parcel (each hidden) and the switcher that shows the one the order needs.
+PickupBag* BuildParcelModels(SceneBuilder& b, platform::GameObject* parcel);
 
 /// The "Managers" root, the vehicle roster with one parked vehicle per store vehicle, the one delivery
 /// bag, and the cameras that follow the player or the vehicle.

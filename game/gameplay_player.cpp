@@ -33,23 +33,28 @@ PlayerPart BuildPlayer(SceneBuilder& b, const CityData& city) {
     carry->_cycleHandPosition = b.At("CycleHand", city.playerStart + Vec3{0.3f, 1.1f, 0.3f}, player);
     carry->_bikerHandPosition = b.At("BikerHand", city.playerStart + Vec3{0.3f, 1.2f, 0.3f}, player);
     carry->furniturePickPoint = b.At("FurniturePoint", city.playerStart + Vec3{0, 1.0f, 0.6f}, player);
-    auto* bagModels = parcel->AddComponent<PickupBag>();
-    auto model = [&](const char* name) { return b.Obj(name, parcel, false); };
-    bagModels->furnitureBox = model("furnitureBox");
-    bagModels->Rack1 = model("Rack1");
-    bagModels->fish = model("fish");
-    bagModels->bottlerack = model("bottlerack");
-    bagModels->chair = model("chair");
-    bagModels->fridge = model("fridge");
-    bagModels->sofa = model("sofa");
-    bagModels->PizzaBox = model("PizzaBox");
-    bagModels->IceCreamBox = model("IceCreamBox");
-    bagModels->PremiumBox = model("PremiumBox");
-    bagModels->foodBox = model("foodBox");
+    BuildParcelModels(b, parcel);
 
     part.camera = b.Obj("Main Camera")->AddComponent<platform::Camera>();
     platform::Camera::SetMain(part.camera);
     return part;
+}
+
+PickupBag* BuildParcelModels(SceneBuilder& b, GameObject* parcel) {
+    auto* models = parcel->AddComponent<PickupBag>();
+    auto model = [&](const char* name) { return b.Obj(name, parcel, false); };
+    models->furnitureBox = model("furnitureBox");
+    models->Rack1 = model("Rack1");
+    models->fish = model("fish");
+    models->bottlerack = model("bottlerack");
+    models->chair = model("chair");
+    models->fridge = model("fridge");
+    models->sofa = model("sofa");
+    models->PizzaBox = model("PizzaBox");
+    models->IceCreamBox = model("IceCreamBox");
+    models->PremiumBox = model("PremiumBox");
+    models->foodBox = model("foodBox");
+    return models;
 }
 
 }  // namespace courier

@@ -3,6 +3,7 @@
 #include "game/store_catalogue.h"
 #include "game/vehicle_factory.h"
 #include "progression/bag_manager.h"
+#include "progression/pickup_bag.h"
 #include "platform/physics.h"
 #include "platform/ride_controllers.h"
 #include "platform/animator.h"
@@ -61,6 +62,10 @@ VehiclePart BuildVehicles(SceneBuilder& b, const GameData& data, const PlayerPar
     part.bag = bag;
     auto* vehicleBag = bag->AddComponent<VehicleBag>();
     vehicleBag->_parcle = b.Obj("BagParcel", bag, false);
+    // The bag lays the bulky items of its parcel out for the vehicle kind: the parcel's own fridge and rack.
+    PickupBag* bagModels = BuildParcelModels(b, vehicleBag->_parcle.get());
+    vehicleBag->fridge = bagModels->fridge;
+    vehicleBag->rack1 = bagModels->Rack1;
     part.bagLook = bag->AddComponent<BagManager>();
     part.bagLook->_bag = bag;
     part.bagLook->_bagMaterial = bag->AddComponent<platform::Renderer>();

@@ -19,6 +19,8 @@
 #include "progression/order_delivered_panel.h"
 #include "progression/order_manager.h"
 #include "tests/game/shipped_scene_fixture.h"
+#include "vehicles/vehicle_bag.h"
+#include "vehicles/vehicle_manager.h"
 
 namespace courier {
 namespace {
@@ -180,6 +182,26 @@ TEST_F(GameplayTest, AutoplayHeldInPlaceGivesUpOnceItGetsNoNearerForItsStallTime
     // It said so once and now leaves the game alone, even when the order later runs out.
     w.Seconds(70.0f);
     EXPECT_EQ(reasons.size(), 1u);
+}
+
+TEST_F(GameplayTest, TheBagLaysItsParcelsFridgeAndRackOutForTheVehicleKind) {
+    auto* bag = w.e().FindObjectOfType<courier::VehicleBag>();
+    courier::VehicleManager* roster = courier::VehicleManager::instance.get();
+    ASSERT_TRUE(bag && roster);
+    ASSERT_TRUE(bag->fridge && bag->rack1) << "the bag's parcel carries no bulky items to lay out";
+    EXPECT_EQ(bag->fridge->transform().parent(), &bag->_parcle->transform());
+    w.Seconds(1.5f);  // the bag is mounted a second after its vehicle is enabled
+    EXPECT_EQ(bag->fridge->transform().localPosition, bag->cycle_fridgePosition);
+    EXPECT_EQ(bag->rack1->transform().localPosition, bag->cycle_rackPosition);
+
+    int car = -1;
+    for (int i = 0; i < roster->GetVehicleCount(); ++i)
+        if (roster->vehicle[static_cast<std::size_t>(i)].vehicleType == courier::VehicleType::Car) car = i;
+    ASSERT_GE(car, 0);
+    roster->SelectVehicle(car);
+    w.Seconds(1.5f);
+    EXPECT_EQ(bag->fridge->transform().localPosition, platform::Vec3{}) << "on a car the items keep their own poses";
+    EXPECT_EQ(bag->rack1->transform().localPosition, platform::Vec3{});
 }
 
 TEST_F(GameplayTest, AnUnattendedOrderFailsAndTheSameTemplateReturns) {
