@@ -8,6 +8,7 @@
 
 #include "game/autoplay.h"
 #include "platform/audio.h"
+#include "progression/level.h"
 #include "platform/tween.h"
 #include "tests/game/shipped_scene_fixture.h"
 
@@ -19,7 +20,9 @@ using platform::GameObject;
 /// What a long run could pile up, counted over the whole engine.
 struct Census {
     std::size_t objects = 0;         // outside the level template, which the sequence swaps
-    std::size_t levelTemplates = 0;  // live level templates: at most one at a time
+    // Live level templates: at most one at a time. A delivered one is taken down a moment after its
+    // successor is up, so a run that ends in that moment sees it: it counts as gone once completed.
+    std::size_t levelTemplates = 0;
     std::size_t routines = 0, calls = 0, tweens = 0;
     std::size_t mostSoundRecords = 0;  // the most starts one sound source remembers
 
@@ -31,7 +34,10 @@ struct Census {
             const platform::Transform* top = &o.transform();
             while (top->parent()) top = top->parent();
             const bool inTemplate = top->gameObject()->name.rfind("Level_", 0) == 0;
-            if (inTemplate && top == &o.transform()) ++levelTemplates;
+            if (inTemplate && top == &o.transform()) {
+                const Level* level = o.GetComponent<Level>();
+                if (!level || !level->isCompleted) ++levelTemplates;
+            }
             if (!inTemplate) ++objects;
         });
         routines = e.runningRoutineCount();
