@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "core/prefs_manager.h"
+#include "platform/physics.h"
+#include "vehicles/bike_components.h"
+#include "vehicles/drive_vehicle.h"
 #include "tests/interface/hud_fixture.h"
 
 namespace hud_test {
@@ -108,6 +111,45 @@ TEST_F(GetInOutTest, TheCameraSwitchCyclesThroughEveryViewAndBackToTheFirst) {
         seen.push_back(gameControl->vehicleCameraIndex);
     }
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 0, 1}));
+}
+
+// The riding controls on the first mounts: in the first run the tutorial shows them later, so the first
+// mount leaves them hidden; every later mount, and every mount of a returning player, shows them at once.
+TEST_F(GetInOutTest, TheFirstMountOfTheFirstRunLeavesTheVehicleControlsToTheTutorial) {
+    for (const int tutorialSaved : {0, 1}) {
+        SCOPED_TRACE(tutorialSaved);
+        Build({.tutorial = tutorialSaved});
+        gameControl->controlMode = GameControl::ControlMode::touch;
+        bike->AddComponent<platform::Rigidbody>()->useGravity = false;
+        auto* parts = bike->AddComponent<courier::BikeComponents>();
+        bike->AddComponent<courier::CurrentVehicleStatus>();
+        GameObject* handle = world->e().CreateObject("HandleTrigger Left", bike);
+        handle->tag = "HandleTrigger Left";
+        auto* trigger = handle->AddComponent<platform::BoxCollider>();
+        trigger->isTrigger = true;
+        parts->handleTrigger = handle;
+        parts->handleTriggerRight = handle;
+        parts->sitPoint = world->e().CreateObject("Seat", bike);
+        auto* rider = player->AddComponent<courier::DriveVehicle>();
+        world->Seconds(1.5f);
+
+        std::vector<bool> shownOnMount;
+        for (int mount = 0; mount < 2; ++mount) {
+            hub->vehicleControls->SetActive(false);
+            GameControl::driving = true;
+            rider->OnTriggerStay(trigger);
+            world->Frames(3);
+            ASSERT_EQ(rider->playerBikeStatus, courier::PlayerBikeStatus::Sit);
+            shownOnMount.push_back(On(hub->vehicleControls));
+            world->Seconds(1.2f);
+            GameControl::driving = false;
+            world->Seconds(1.2f);
+            ASSERT_EQ(rider->playerBikeStatus, courier::PlayerBikeStatus::Idle);
+        }
+        EXPECT_EQ(shownOnMount, (std::vector<bool>{tutorialSaved == 1, true}));
+        TearDown();
+        SetUp();
+    }
 }
 
 }  // namespace
