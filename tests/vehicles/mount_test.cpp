@@ -201,5 +201,47 @@ TEST_F(MountTest, TheWalkerGetsOffAtTheSideHeMountedFromUprightAndOnlyOnceTheCoo
     }
 }
 
+TEST_F(MountTest, AfterTheFirstDeliveryTheTutorialArrowStaysHiddenWheneverTheVehicleIsEnabled) {
+    for (const int tutorialSaved : {0, 1}) {
+        SCOPED_TRACE(tutorialSaved);
+        World w([tutorialSaved](platform::MemoryPrefsBackend& b) {
+            b.committed["tutorial"] = platform::PrefValue::Int(tutorialSaved);
+        });
+        MountScene s(w);
+        s.parts->ArrowData = w.e().CreateObject("Arrow");
+        w.Step();
+        s.parts->gameObject()->SetActive(false);
+        s.parts->ArrowData->SetActive(true);
+        s.parts->gameObject()->SetActive(true);
+        EXPECT_EQ(s.parts->ArrowData->activeSelf(), tutorialSaved == 0);
+    }
+}
+
+TEST_F(MountTest, TheSideTheWalkerComesFromNamesTheMountAnimation) {
+    struct Case {
+        bool left, right;
+        const char* key;
+    };
+    for (const Case c : {Case{true, false, "OnBike"}, Case{false, true, "OnBikeFlipped"},
+                         Case{true, true, "OnBikeFlipped"}, Case{false, false, "unchanged"}}) {
+        SCOPED_TRACE(c.key);
+        World w = Returning();
+        platform::GameObject* sideObject = w.e().CreateObject("Side");
+        auto* side = sideObject->AddComponent<BikeEnterance>();
+        side->leftSide = c.left;
+        side->rightSide = c.right;
+        platform::GameObject* walker = w.e().CreateObject("Player");
+        walker->tag = "Player";
+        auto* walkerCollider = walker->AddComponent<platform::CapsuleCollider>();
+        platform::GameObject* other = w.e().CreateObject("Other");
+        auto* otherCollider = other->AddComponent<platform::CapsuleCollider>();
+        GlobalConstant::bikeEnteranceKey = "unchanged";
+        side->OnTriggerEnter(otherCollider);  // only the player counts
+        EXPECT_EQ(GlobalConstant::bikeEnteranceKey, "unchanged");
+        side->OnTriggerEnter(walkerCollider);
+        EXPECT_EQ(GlobalConstant::bikeEnteranceKey, c.key);
+    }
+}
+
 }  // namespace
 }  // namespace courier
