@@ -272,7 +272,13 @@ void AutoPlayer::Update() {
     }
     UiManager* ui = UiManager::instance.get();
     if (!ui) return;
-    if (platform::Time::unscaledTime() < busyUntil_) return;
+    if (platform::Time::unscaledTime() < busyUntil_) {
+        // Waiting on a button pressed in the car, the foot leaves the brake once the car stands: held
+        // on, the car's brake pedal backs it up, out of the station whose dialog was just answered.
+        if (GlobalConstant::isPlayerOnVehicle && VehicleManager::instance && VehicleManager::instance->isCar)
+            BrakeToRest();
+        return;
+    }
 
     if (deliveriesWanted >= 0 && resultsTaken_ >= deliveriesWanted) {
         StopWalking();

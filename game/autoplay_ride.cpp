@@ -268,10 +268,15 @@ bool AutoPlayer::BrakeToRest() {
 
 void AutoPlayer::Reverse(float steer) {
     auto* gas = ControlOf<Button>("Gas");
-    if (Button* brake = ControlOf<Button>(gas ? "CarBrake" : "Brake"); brake && brake->isHeld()) brake->PointerUp();
+    if (gas) {
+        // The car has no reverse of its own: its brake pedal, held on past a stop, drives it backwards.
+        if (gas->isHeld()) gas->PointerUp();
+        if (auto* brake = ControlOf<Button>("CarBrake"); brake && !brake->isHeld()) brake->PointerDown();
+        if (auto* wheel = ControlOf<platform::Joystick>("Wheel")) wheel->SetInput(steer, 0);
+        return;
+    }
+    if (Button* brake = ControlOf<Button>("Brake"); brake && brake->isHeld()) brake->PointerUp();
     if (auto* stick = ControlOf<platform::Joystick>("DriveStick")) stick->SetInput(steer, -1.0f);
-    if (auto* wheel = ControlOf<platform::Joystick>("Wheel")) wheel->SetInput(steer, 0);
-    if (gas && gas->isHeld()) gas->PointerUp();
 }
 
 void AutoPlayer::RideTowards(const Vec3& target, const char* what, Arrive arrive) {

@@ -51,6 +51,9 @@ void RideDrive::Step(Rigidbody& rb, float throttle, float steer, float dt) {
     t.SetRotation(heading);
     const Vec3 planar = heading * Vec3::Forward() * speed;
     rb.velocity = Vec3{planar.x, std::isfinite(rb.velocity.y) ? rb.velocity.y : 0.0f, planar.z};
+    // The heading is the drive's alone: a spin left by a knock would go on turning the body between
+    // steps, against the steer, and the vehicle would no longer answer its wheel.
+    rb.angularVelocity = Vec3{};
 }
 
 void RideDrive::ReadBack(const Rigidbody& rb) {

@@ -32,8 +32,8 @@ struct RideDrive {
     float speed = 0;
 
     /// One step of `dt` seconds with `throttle` and `steer` in [-1, 1]: moves `speed`, turns `body`'s
-    /// object about world up and writes the body's planar velocity. Non-finite inputs read as 0. A
-    /// kinematic body is left where it is and the speed falls to 0.
+    /// object about world up, writes the body's planar velocity and clears its spin. Non-finite inputs
+    /// read as 0. A kinematic body is left where it is and the speed falls to 0.
     void Step(Rigidbody& body, float throttle, float steer, float dt);
     /// Takes the speed from the body's velocity along its heading (after a collision slowed it).
     void ReadBack(const Rigidbody& body);

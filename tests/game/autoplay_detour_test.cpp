@@ -168,5 +168,30 @@ TEST_F(AutoplayOnALowTankTest, AStationsDialogWithFuelToSpareIsRiddenPast) {
     EXPECT_NEAR(SharedFuelManager::Instance->currentFuel, 400, 60);
 }
 
+/// The same low tank with the car: it backs out of the station for another refill with its own pedal.
+class AutoplayInACarOnALowTankTest : public AutoplayOnALowTankTest {
+protected:
+    void SetUp() override {
+        platform::PlayerPrefs::SetInt("SelectedVehicle", 7);
+        platform::PlayerPrefs::SetString("EquippedVehicle", "Car");
+        platform::PlayerPrefs::SetInt("Item_Car_State", 2);
+        AutoplayDetourTest::SetUp();
+    }
+};
+
+// The car has no reverse of its own: the brake pedal, held past a stop, backs it. Backing out with the
+// pedals let go, the car stood in the station until the back-out gave up; and waiting on the dialog's
+// button with the brake still held, it backed out of the zone and came in to pay again and again.
+TEST_F(AutoplayInACarOnALowTankTest, ItBacksOutOfTheStationWithTheBrakePedalForAnotherRefillAndLeavesRefuelled) {
+    Play(1);
+    RideWith(110);
+    ASSERT_TRUE(VehicleManager::instance->isCar);
+    ASSERT_TRUE(StepUntil([&] { return Noted("backs out of FuelStation_"); }, 40)) << Last();
+    ASSERT_TRUE(StepUntil([&] { return Noted("refuelled at FuelStation_") || Noted("cannot back out"); }, 60)) << Last();
+    EXPECT_FALSE(Noted("cannot back out")) << Last();
+    EXPECT_FALSE(SharedFuelManager::Instance->IsLow());
+    EXPECT_FALSE(UiManager::instance->OutOffFuelDialouge->activeInHierarchy());
+}
+
 }  // namespace
 }  // namespace courier

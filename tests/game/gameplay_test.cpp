@@ -155,6 +155,37 @@ TEST_F(GameplayOnAMotorbikeTest, AutoplayRidesTheMotorbikeToADeliveryAndBurnsThe
     EXPECT_LT(w.SavedFloat("SharedFuel_CurrentFuel", 500), 480.0f);
 }
 
+/// The same, with the car bought, equipped and selected.
+class GameplayInACarTest : public GameplayTest {
+protected:
+    void SetUp() override {
+        platform::PlayerPrefs::SetInt("SelectedVehicle", 7);
+        platform::PlayerPrefs::SetString("EquippedVehicle", "Car");
+        platform::PlayerPrefs::SetInt("Item_Car_State", 2);
+        GameplayTest::SetUp();
+    }
+};
+
+// The car is driven with its own pedals and wheel, and the parcel rides in its bag both ways: a car that
+// cannot be driven to the places still "delivers" by the courier walking, which this must not pass for.
+TEST_F(GameplayInACarTest, AutoplayDrivesTheCarToADeliveryWithTheParcelInItsBagAndBurnsTheSharedTank) {
+    auto* player = w.e().CreateObject("AutoPlayer")->AddComponent<AutoPlayer>();
+    player->deliveriesWanted = 1;
+    bool done = false;
+    player->onDone = [&done] { done = true; };
+    std::vector<std::string> notes;
+    player->note = [&notes](const std::string& line) { notes.push_back(line); };
+    for (int i = 0; i < 60 * 300 && !done; ++i) w.Step();
+    ASSERT_TRUE(done) << "deliveries: " << player->deliveries() << (notes.empty() ? "" : "; last: " + notes.back());
+    ASSERT_TRUE(VehicleManager::instance && VehicleManager::instance->isCar);
+    EXPECT_TRUE(Has(notes, "autoplay: gets on the Car"));
+    EXPECT_TRUE(Has(notes, "autoplay: put the parcel in the bag"));
+    EXPECT_TRUE(Has(notes, "autoplay: pressed get-out at the customer"));
+    EXPECT_TRUE(Has(notes, "autoplay: took the parcel out of the bag"));
+    w.Step();
+    EXPECT_LT(w.SavedFloat("SharedFuel_CurrentFuel", 500), 480.0f);
+}
+
 TEST_F(GameplayTest, AutoplayHeldInPlaceGivesUpOnceItGetsNoNearerForItsStallTime) {
     auto* player = w.e().CreateObject("AutoPlayer")->AddComponent<AutoPlayer>();
     player->stallSeconds = 10.0f;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,39 @@ TEST_F(RidingTest, TheDriveStickFlippedStraightFromForwardToReverseBacksTheMotor
         w.Seconds(2.0f);
         EXPECT_GT(along() * y, 0.5f) << "still going the old way: accelFwd " << bike->accelFwd << ", accelBack "
                                      << bike->accelBack;
+    }
+}
+
+// A knock leaves the body spinning; the drive owns the heading, so the spin must not go on turning the
+// car between steps against its wheel: held full right, it turns right, whichever way it was knocked.
+TEST_F(RidingTest, ACarKnockedIntoASpinStillTurnsTheWayItsWheelIsHeld) {
+    for (float spin : {-4.0f, 0.0f, 4.0f}) {
+        SCOPED_TRACE(spin);
+        World w;
+        platform::Rigidbody* body = nullptr;
+        platform::Button* gas = nullptr;
+        platform::Joystick* wheel = nullptr;
+        {
+            platform::BuildScope scope(w.e());
+            platform::GameObject* car = w.e().CreateObject("Car");
+            body = car->AddComponent<platform::Rigidbody>();
+            body->useGravity = false;
+            auto* controller = car->AddComponent<platform::CarController>();
+            controller->playerDriving = [] { return true; };
+            gas = w.e().CreateObject("Gas")->AddComponent<platform::Button>();
+            wheel = w.e().CreateObject("Wheel")->AddComponent<platform::Joystick>();
+            controller->gasPedal = gas;
+            controller->wheel = wheel;
+        }
+        gas->PointerDown();
+        w.Seconds(1.0f);  // up to speed, straight on
+        const float before = body->transform().rotation().Yaw();
+        body->angularVelocity = platform::Vec3{0, spin, 0};
+        wheel->SetInput(1, 0);
+        w.Seconds(0.5f);
+        const float turned = std::fmod(body->transform().rotation().Yaw() - before + 540.0f, 360.0f) - 180.0f;
+        EXPECT_GT(turned, 5.0f) << "the car turned against its wheel";
+        EXPECT_EQ(body->angularVelocity.y, 0.0f);
     }
 }
 
