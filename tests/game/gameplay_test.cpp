@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <map>
 #include <string>
 #include <vector>
@@ -49,6 +50,28 @@ protected:
         return std::find(names.begin(), names.end(), name) != names.end();
     }
 
+    /// What an autoplayed run left: the player, whether it finished, and its notes.
+    struct Run {
+        AutoPlayer* player = nullptr;
+        bool done = false;
+        std::vector<std::string> notes;
+        /// The failure message of a run that did not finish.
+        std::string Why() const {
+            return "deliveries: " + std::to_string(player->deliveries()) +
+                   (notes.empty() ? "" : "; last: " + notes.back());
+        }
+    };
+    /// Lets the autoplayer play `deliveries` orders, for five minutes of game time at most.
+    std::unique_ptr<Run> Autoplay(int deliveries) {
+        auto run = std::make_unique<Run>();
+        run->player = w.e().CreateObject("AutoPlayer")->AddComponent<AutoPlayer>();
+        run->player->deliveriesWanted = deliveries;
+        run->player->onDone = [r = run.get()] { r->done = true; };
+        run->player->note = [r = run.get()](const std::string& line) { r->notes.push_back(line); };
+        for (int i = 0; i < 60 * 300 && !run->done; ++i) w.Step();
+        return run;
+    }
+
 };
 
 TEST_F(GameplayTest, TheFirstOfferComesTwoSecondsAfterTheSceneStarts) {
@@ -85,12 +108,8 @@ TEST_F(GameplayTest, TheHudsStoreButtonOpensTheStoreAndItsCloseButtonRestoresThe
 }
 
 TEST_F(GameplayTest, AutoplayDeliversThreeOrdersThroughTheButtons) {
-    auto* player = w.e().CreateObject("AutoPlayer")->AddComponent<AutoPlayer>();
-    player->deliveriesWanted = 3;
-    bool done = false;
-    player->onDone = [&done] { done = true; };
-    for (int i = 0; i < 60 * 300 && !done; ++i) w.Step();
-    ASSERT_TRUE(done) << "deliveries: " << player->deliveries();
+    auto run = Autoplay(3);
+    ASSERT_TRUE(run->done) << run->Why();
     w.Step();
     EXPECT_EQ(w.SavedInt("taskStatus"), 4);
     EXPECT_EQ(w.SavedInt("LEVEL"), 3);
@@ -116,12 +135,8 @@ protected:
 
 TEST_F(GameplayNearTheLastTemplateTest, TheDayEndsWithTheThirdDeliveryAcrossTheWrapPastTheLastTemplate) {
     ASSERT_EQ(LevelSequenceManager::instance->levelData.size(), 5u) << "the shipped templates changed";
-    auto* player = w.e().CreateObject("AutoPlayer")->AddComponent<AutoPlayer>();
-    player->deliveriesWanted = 3;  // templates 3, 4 and, after the wrap, 0
-    bool done = false;
-    player->onDone = [&done] { done = true; };
-    for (int i = 0; i < 60 * 300 && !done; ++i) w.Step();
-    ASSERT_TRUE(done) << "deliveries: " << player->deliveries();
+    auto run = Autoplay(3);  // templates 3, 4 and, after the wrap, 0
+    ASSERT_TRUE(run->done) << run->Why();
     w.Step();
     EXPECT_EQ(w.SavedInt("LEVEL"), 1);
     EXPECT_EQ(w.SavedInt("TempTaskNumber", -1), 0);
@@ -129,59 +144,46 @@ TEST_F(GameplayNearTheLastTemplateTest, TheDayEndsWithTheThirdDeliveryAcrossTheW
     EXPECT_EQ(w.SavedInt("Day"), 2);
 }
 
-/// The same, with a motorbike bought, equipped and selected.
-class GameplayOnAMotorbikeTest : public GameplayTest {
+
+/// The same, with a fuelled vehicle bought, equipped and selected.
+class GameplayOnAFuelledVehicleTest : public GameplayTest {
 protected:
-    void SetUp() override {
-        platform::PlayerPrefs::SetInt("SelectedVehicle", 3);
-        platform::PlayerPrefs::SetString("EquippedVehicle", "Scooter");
-        platform::PlayerPrefs::SetInt("Item_Scooter_State", 2);
+    void Equip(int rosterIndex, const std::string& name) {
+        platform::PlayerPrefs::SetInt("SelectedVehicle", rosterIndex);
+        platform::PlayerPrefs::SetString("EquippedVehicle", name);
+        platform::PlayerPrefs::SetInt("Item_" + name + "_State", 2);
         GameplayTest::SetUp();
     }
 };
 
+class GameplayOnAMotorbikeTest : public GameplayOnAFuelledVehicleTest {
+protected:
+    void SetUp() override { Equip(3, "Scooter"); }
+};
+
 TEST_F(GameplayOnAMotorbikeTest, AutoplayRidesTheMotorbikeToADeliveryAndBurnsTheSharedTank) {
-    auto* player = w.e().CreateObject("AutoPlayer")->AddComponent<AutoPlayer>();
-    player->deliveriesWanted = 1;
-    bool done = false;
-    player->onDone = [&done] { done = true; };
-    std::vector<std::string> notes;
-    player->note = [&notes](const std::string& line) { notes.push_back(line); };
-    for (int i = 0; i < 60 * 300 && !done; ++i) w.Step();
-    ASSERT_TRUE(done) << "deliveries: " << player->deliveries() << (notes.empty() ? "" : "; last: " + notes.back());
-    EXPECT_TRUE(Has(notes, "autoplay: gets on the Scooter"));
+    auto run = Autoplay(1);
+    ASSERT_TRUE(run->done) << run->Why();
+    EXPECT_TRUE(Has(run->notes, "autoplay: gets on the Scooter"));
     w.Step();
     // Idling alone for the whole run burns far less: the tank went down by riding.
     EXPECT_LT(w.SavedFloat("SharedFuel_CurrentFuel", 500), 480.0f);
 }
 
-/// The same, with the car bought, equipped and selected.
-class GameplayInACarTest : public GameplayTest {
+class GameplayInACarTest : public GameplayOnAFuelledVehicleTest {
 protected:
-    void SetUp() override {
-        platform::PlayerPrefs::SetInt("SelectedVehicle", 7);
-        platform::PlayerPrefs::SetString("EquippedVehicle", "Car");
-        platform::PlayerPrefs::SetInt("Item_Car_State", 2);
-        GameplayTest::SetUp();
-    }
+    void SetUp() override { Equip(7, "Car"); }
 };
 
 // The car is driven with its own pedals and wheel, and the parcel rides in its bag both ways: a car that
 // cannot be driven to the places still "delivers" by the courier walking, which this must not pass for.
 TEST_F(GameplayInACarTest, AutoplayDrivesTheCarToADeliveryWithTheParcelInItsBagAndBurnsTheSharedTank) {
-    auto* player = w.e().CreateObject("AutoPlayer")->AddComponent<AutoPlayer>();
-    player->deliveriesWanted = 1;
-    bool done = false;
-    player->onDone = [&done] { done = true; };
-    std::vector<std::string> notes;
-    player->note = [&notes](const std::string& line) { notes.push_back(line); };
-    for (int i = 0; i < 60 * 300 && !done; ++i) w.Step();
-    ASSERT_TRUE(done) << "deliveries: " << player->deliveries() << (notes.empty() ? "" : "; last: " + notes.back());
+    auto run = Autoplay(1);
+    ASSERT_TRUE(run->done) << run->Why();
     ASSERT_TRUE(VehicleManager::instance && VehicleManager::instance->isCar);
-    EXPECT_TRUE(Has(notes, "autoplay: gets on the Car"));
-    EXPECT_TRUE(Has(notes, "autoplay: put the parcel in the bag"));
-    EXPECT_TRUE(Has(notes, "autoplay: pressed get-out at the customer"));
-    EXPECT_TRUE(Has(notes, "autoplay: took the parcel out of the bag"));
+    for (const char* step : {"autoplay: gets on the Car", "autoplay: put the parcel in the bag",
+                             "autoplay: pressed get-out at the customer", "autoplay: took the parcel out of the bag"})
+        EXPECT_TRUE(Has(run->notes, step)) << step;
     w.Step();
     EXPECT_LT(w.SavedFloat("SharedFuel_CurrentFuel", 500), 480.0f);
 }
