@@ -395,7 +395,8 @@ void AutoPlayer::Update() {
     auto* body = vehicle->GetComponent<platform::Rigidbody>();
     const bool heldByTheSpot = PrefsManager::tutorialStatus() == 0 && body && body->isKinematic() &&
                                planar(vehicle->transform().position(), park) <= 2.0f * kParkedWithin;
-    const bool parkedThere = planar(vehicle->transform().position(), park) <= kParkedWithin || heldByTheSpot;
+    const bool parkedThere =
+        planar(vehicle->transform().position(), park) <= kParkedWithin || heldByTheSpot || ParkedIn(park);
     if (GlobalConstant::isItemInHand) {
         // A parcel carried a short walk goes by hand; farther it rides in the bag.
         if (!levels->isPickPhase && playerToGoal <= kRideFrom) {

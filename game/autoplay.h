@@ -89,6 +89,15 @@ private:
     bool leavingBag_ = false;
     /// The parking point of the place at `goal` (the nearest in the live level), or `goal` without one.
     platform::Vec3 ParkingNear(const platform::Vec3& goal) const;
+    /// True while the ridden vehicle stands inside the trigger of the parking point at `park`: one that
+    /// brakes the vehicle as it rolls in holds it wherever in the spot it came to rest.
+    static bool InParkingPoint(const platform::Vec3& park);
+    /// Inside it now, or left standing where it was got off inside it: getting off within the customer's
+    /// reach switches the spot's trigger off until the walker steps away, with the vehicle still there.
+    bool ParkedIn(const platform::Vec3& park) const;
+    bool leftInSpot_ = false;
+    platform::Vec3 leftSpot_;
+    platform::Vec3 leftVehicleAt_;
     /// What the ride does at its target: brake and get out, brake and stay on, or ride on over it.
     enum class Arrive { GetOut, Stop, Over };
     /// Steers the ridden vehicle toward `target`; near it, brakes to rest and presses get-out (or does

@@ -117,6 +117,21 @@ Vec3 AutoPlayer::ParkingNear(const Vec3& goal) const {
     return best;
 }
 
+bool AutoPlayer::InParkingPoint(const Vec3& park) {
+    LevelSequenceManager* levels = LevelSequenceManager::instance.get();
+    if (!levels || !levels->currentLevel) return false;
+    for (VehiclePoint* point : levels->currentLevel->gameObject()->GetComponentsInChildren<VehiclePoint>())
+        if (point->canActive && Planar(point->transform().position(), park) < 0.01f) return true;
+    return false;
+}
+
+bool AutoPlayer::ParkedIn(const Vec3& park) const {
+    if (InParkingPoint(park)) return true;
+    GameObject* vehicle = CurrentVehicle();
+    return leftInSpot_ && vehicle && Planar(leftSpot_, park) < 0.01f &&
+           Planar(leftVehicleAt_, vehicle->transform().position()) < 0.5f;
+}
+
 void AutoPlayer::GoToBag() {
     GameManager* hub = GameManager::instance.get();
     GameObject* vehicle = CurrentVehicle();
@@ -291,17 +306,23 @@ void AutoPlayer::RideTowards(const Vec3& target, const char* what, Arrive arrive
     auto* gas = ControlOf<Button>("Gas");
     Button* brake = ControlOf<Button>(gas ? "CarBrake" : "Brake");
 
+    // Braked by the parking point as it rolls in, the vehicle is there: it gets off where it stops
+    // rather than riding on against the brake toward the spot's centre.
+    const bool there = distance <= kParkAt || (arrive == Arrive::GetOut && InParkingPoint(target));
     // No nearer for a while (circling the place, or a ride that will not answer the stick): stop, get
     // off and on again, as a player starts over.
-    if (!restartRide_ && distance > kParkAt && platform::Time::unscaledTime() - lastStepAt_ > kRideStallSeconds) {
+    if (!restartRide_ && !there && platform::Time::unscaledTime() - lastStepAt_ > kRideStallSeconds) {
         restartRide_ = true;
         Note("gets no nearer to " + std::string(what) + " riding; stops to get on again");
     }
-    if ((distance <= kParkAt && arrive != Arrive::Over) || restartRide_) {
+    if ((there && arrive != Arrive::Over) || restartRide_) {
         // There: brake to rest, then get off.
         if (!BrakeToRest()) return;
         if (GameControl::slowDownVehicle || (arrive == Arrive::Stop && !restartRide_)) return;
         if (auto* out = ControlOf<Button>("GetOutButton"); out && out->Press()) {
+            leftInSpot_ = arrive == Arrive::GetOut && InParkingPoint(target);
+            leftSpot_ = target;
+            leftVehicleAt_ = at;
             busyUntil_ = platform::Time::unscaledTime() + 1.5f;
             Stepped();
             Note("pressed get-out at " + std::string(what));

@@ -35,6 +35,11 @@ platform::GameObject* CurrentVehicle() {
     return VehicleManager::instance ? VehicleManager::instance->currentVehicle.get() : nullptr;
 }
 
+BrakeController* CurrentBrake() {
+    platform::GameObject* vehicle = CurrentVehicle();
+    return vehicle ? vehicle->GetComponent<BrakeController>() : nullptr;
+}
+
 }  // namespace
 
 void VehiclePoint::OnEnable() {
@@ -81,6 +86,7 @@ void VehiclePoint::OnTriggerEnter(platform::Collider* other) {
 void VehiclePoint::OnTriggerExit(platform::Collider* other) {
     if (!other->CompareTag(GlobalConstant::myVehicle)) return;
     canActive = false;
+    if (BrakeController* brake = CurrentBrake()) brake->SetBrakeOnPoint(false, 2);
     // The vehicle is no longer on the drop point: left set, the bag would go on treating the player as
     // parked at the customer (pick-up hand instead of the drop hint) anywhere in the city.
     if (!isPickPoint) GlobalConstant::playerOnDropPoint = false;
@@ -127,8 +133,16 @@ float VehiclePoint::RotateTowardsTarget(const platform::Transform& player, platf
 }
 
 void VehiclePoint::BrakeOne() {
-    // Not applied yet: a hard stop at the trigger's edge leaves the self-playing courier short of the
-    // place it parks at, and it gives up on the order. The pulse joins once that approach allows for it.
+    BrakeController* brake = CurrentBrake();
+    if (!brake) return;
+    brake->SetBrakeOnPoint(true, 4);
+    StartAsync(ReleaseBrakeAfterPulse(brake));
+}
+
+platform::Routine VehiclePoint::ReleaseBrakeAfterPulse(platform::Ref<BrakeController> brake) {
+    // Each pulse lets go 1.2 s after its own start, even when the vehicle rolled in again meanwhile.
+    co_await platform::Delay{1200};
+    if (brake) brake->SetBrakeOnPoint(false, 2);
 }
 
 }  // namespace courier

@@ -10,6 +10,8 @@ class Collider;  // platform/physics.h
 
 namespace courier {
 
+class BrakeController;  // vehicles/input_manager.h
+
 /// The parking trigger at a pick point or a drop point. When the player's vehicle (tag "MyVehicle") rolls
 /// in it brakes the vehicle, marks a drop point, turns the walker camera toward the delivery boy or the
 /// customer, and in the first run stops the vehicle and points at the get-out button; once the player
@@ -46,6 +48,7 @@ public:
 
 private:
     void TurnCameraToward(platform::Vec3 target);
+    platform::Routine ReleaseBrakeAfterPulse(platform::Ref<BrakeController> brake);
 };
 
 }  // namespace courier

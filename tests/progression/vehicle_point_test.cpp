@@ -170,6 +170,36 @@ TEST_F(ParkingTest, InTheFirstRunRollingInFreezesTheVehicleAndPointsAtTheGetOutB
     EXPECT_FALSE(tutorial->ExitFromVehicleHand->activeSelf());
 }
 
+TEST_F(ParkingTest, RollingInBrakesHardForItsPulseAndLeavingLetsGo) {
+    auto* brake = vehicle->AddComponent<BrakeController>();
+    for (VehiclePoint* point : {pickPoint, dropPoint}) {
+        SCOPED_TRACE(point->isPickPoint ? "pick point" : "drop point");
+        MoveVehicle(point->transform().position());
+        EXPECT_TRUE(brake->isBraking);
+        EXPECT_EQ(brake->lerpSpeed, 4);
+        world->Seconds(1.3f);  // the pulse is over while the vehicle is still inside
+        EXPECT_FALSE(brake->isBraking);
+        EXPECT_EQ(brake->lerpSpeed, 2);
+
+        MoveVehicle(kAway);
+        MoveVehicle(point->transform().position());
+        ASSERT_TRUE(brake->isBraking);
+        MoveVehicle(kAway);  // leaving lets go at once, without waiting for the pulse
+        EXPECT_FALSE(brake->isBraking);
+        EXPECT_EQ(brake->lerpSpeed, 2);
+        world->Seconds(1.3f);
+    }
+
+    // A pulse still waiting lets go 1.2 s after its own start, even after the vehicle rolled in again.
+    MoveVehicle(pickPoint->transform().position());
+    MoveVehicle(kAway);
+    world->Seconds(0.6f);
+    MoveVehicle(pickPoint->transform().position());
+    ASSERT_TRUE(brake->isBraking);
+    world->Seconds(0.65f);
+    EXPECT_FALSE(brake->isBraking);
+}
+
 TEST_F(ParkingTest, AMissingPickPointStopsTheTurn) {
     level->currentPickupIndex = 1;  // past the last pick-up
     camera->yaw = 12;
