@@ -95,6 +95,24 @@ T* ControlOf(const char* name) {
     return o ? o->GetComponent<T>() : nullptr;
 }
 
+/// The riding controls on screen: the bicycle's and the motorbike's stick and brake, or the car's wheel,
+/// gas and brake pedal (the car is the one with a gas pedal).
+struct DriveControls {
+    platform::Joystick* stick = nullptr;
+    platform::Joystick* wheel = nullptr;
+    Button* gas = nullptr;
+    Button* brake = nullptr;
+};
+
+DriveControls Drive() {
+    DriveControls c;
+    c.stick = ControlOf<platform::Joystick>("DriveStick");
+    c.wheel = ControlOf<platform::Joystick>("Wheel");
+    c.gas = ControlOf<Button>("Gas");
+    c.brake = ControlOf<Button>(c.gas ? "CarBrake" : "Brake");
+    return c;
+}
+
 bool ShownObject(const platform::Ref<GameObject>& o) {
     return o && o->activeInHierarchy();
 }
@@ -259,10 +277,7 @@ bool AutoPlayer::BrakeToRest() {
     if (!vehicle) return true;
     auto* rb = vehicle->GetComponent<platform::Rigidbody>();
     const float speed = rb ? rb->velocity.Magnitude() : 0.0f;
-    auto* stick = ControlOf<platform::Joystick>("DriveStick");
-    auto* wheel = ControlOf<platform::Joystick>("Wheel");
-    auto* gas = ControlOf<Button>("Gas");
-    Button* brake = ControlOf<Button>(gas ? "CarBrake" : "Brake");
+    const auto [stick, wheel, gas, brake] = Drive();
     stuckSince_ = -1;
     // Let go and brake. The brake holds only forward motion: rolling backwards, a push forward stops it.
     const float backwards = rb ? -Vec3::Dot(rb->velocity, vehicle->transform().forward()) : 0.0f;
@@ -282,16 +297,16 @@ bool AutoPlayer::BrakeToRest() {
 }
 
 void AutoPlayer::Reverse(float steer) {
-    auto* gas = ControlOf<Button>("Gas");
+    const auto [stick, wheel, gas, brake] = Drive();
     if (gas) {
         // The car has no reverse of its own: its brake pedal, held on past a stop, drives it backwards.
         if (gas->isHeld()) gas->PointerUp();
-        if (auto* brake = ControlOf<Button>("CarBrake"); brake && !brake->isHeld()) brake->PointerDown();
-        if (auto* wheel = ControlOf<platform::Joystick>("Wheel")) wheel->SetInput(steer, 0);
+        if (brake && !brake->isHeld()) brake->PointerDown();
+        if (wheel) wheel->SetInput(steer, 0);
         return;
     }
-    if (Button* brake = ControlOf<Button>("Brake"); brake && brake->isHeld()) brake->PointerUp();
-    if (auto* stick = ControlOf<platform::Joystick>("DriveStick")) stick->SetInput(steer, -1.0f);
+    if (brake && brake->isHeld()) brake->PointerUp();
+    if (stick) stick->SetInput(steer, -1.0f);
 }
 
 void AutoPlayer::RideTowards(const Vec3& target, const char* what, Arrive arrive) {
@@ -301,10 +316,7 @@ void AutoPlayer::RideTowards(const Vec3& target, const char* what, Arrive arrive
     const float distance = Track(target, at, what);
     auto* rb = vehicle->GetComponent<platform::Rigidbody>();
     const float speed = rb ? rb->velocity.Magnitude() : 0.0f;
-    auto* stick = ControlOf<platform::Joystick>("DriveStick");
-    auto* wheel = ControlOf<platform::Joystick>("Wheel");
-    auto* gas = ControlOf<Button>("Gas");
-    Button* brake = ControlOf<Button>(gas ? "CarBrake" : "Brake");
+    const auto [stick, wheel, gas, brake] = Drive();
 
     // Braked by the parking point as it rolls in, the vehicle is there: it gets off where it stops
     // rather than riding on against the brake toward the spot's centre.
