@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/autoplay_util.h"
 #include "game/scenes.h"
 #include "game/stick.h"
 #include "interface/intro_video_player.h"
@@ -29,6 +30,9 @@ namespace courier {
 
 using platform::Button;
 using platform::GameObject;
+using autoplay::Planar;
+using autoplay::Shown;
+using autoplay::Where;
 using platform::Vec3;
 
 namespace {
@@ -38,15 +42,6 @@ bool Tap(GameObject* object) {
     if (!object || !object->activeInHierarchy()) return false;
     auto* button = object->GetComponent<Button>();
     return button && button->Press();
-}
-
-bool Shown(const platform::Ref<GameObject>& object) {
-    return object && object->activeInHierarchy();
-}
-
-std::string Where(const Vec3& p) {
-    auto n = [](float v) { return std::to_string(static_cast<long long>(std::lround(v))); };
-    return "(" + n(p.x) + ", " + n(p.y) + ", " + n(p.z) + ")";
 }
 
 }  // namespace
@@ -389,14 +384,13 @@ void AutoPlayer::Update() {
         WalkTowards(goal, levels->isPickPhase ? 0.6f : 0.8f, what);
         return;
     }
-    auto planar = [](const Vec3& a, const Vec3& b) { return Vec3{a.x - b.x, 0, a.z - b.z}.Magnitude(); };
-    const float playerToGoal = planar(hub->_Player->transform().position(), goal);
+    const float playerToGoal = Planar(hub->_Player->transform().position(), goal);
     // On the first run a parking point holds the vehicle where it rolled in, at the edge of the spot.
     auto* body = vehicle->GetComponent<platform::Rigidbody>();
     const bool heldByTheSpot = PrefsManager::tutorialStatus() == 0 && body && body->isKinematic() &&
-                               planar(vehicle->transform().position(), park) <= 2.0f * kParkedWithin;
+                               Planar(vehicle->transform().position(), park) <= 2.0f * kParkedWithin;
     const bool parkedThere =
-        planar(vehicle->transform().position(), park) <= kParkedWithin || heldByTheSpot || ParkedIn(park);
+        Planar(vehicle->transform().position(), park) <= kParkedWithin || heldByTheSpot || ParkedIn(park);
     if (GlobalConstant::isItemInHand) {
         // A parcel carried a short walk goes by hand; farther it rides in the bag.
         if (!levels->isPickPhase && playerToGoal <= kRideFrom) {

@@ -8,6 +8,7 @@
 
 #include "core/global_constant.h"
 #include "game/autoplay.h"
+#include "game/autoplay_util.h"
 #include "interface/increase_energy.h"
 #include "interface/ui_manager.h"
 #include "platform/engine.h"
@@ -22,6 +23,9 @@
 namespace courier {
 
 using platform::GameObject;
+using autoplay::Planar;
+using autoplay::Shown;
+using autoplay::Where;
 using platform::Vec3;
 
 namespace {
@@ -55,17 +59,8 @@ constexpr float kStationRetrySeconds = 20.0f;
 /// The price of a refill on the dialog, which the player reads against the cash counter.
 constexpr int kRefillPrice = 10;
 
-float Planar(const Vec3& a, const Vec3& b) {
-    return Vec3{a.x - b.x, 0, a.z - b.z}.Magnitude();
-}
-
 std::string Percent(float fraction) {
     return std::to_string(std::lround(std::clamp(fraction, 0.0f, 1.0f) * 100.0f)) + "%";
-}
-
-std::string At(const Vec3& p) {
-    auto n = [](float v) { return std::to_string(static_cast<long long>(std::lround(v))); };
-    return "(" + n(p.x) + ", " + n(p.y) + ", " + n(p.z) + ")";
 }
 
 /// A pick-up a player would ride for: shown, not used, and an energy one.
@@ -77,10 +72,6 @@ GameObject* RiddenVehicle() {
     return VehicleManager::instance && GlobalConstant::isPlayerOnVehicle
                ? VehicleManager::instance->currentVehicle.get()
                : nullptr;
-}
-
-bool Shown(const platform::Ref<GameObject>& o) {
-    return o && o->activeInHierarchy();
 }
 
 }  // namespace
@@ -166,7 +157,7 @@ bool AutoPlayer::RideOverPickUp(const Vec3& target, const char* what) {
         }
         pickUp_ = best;
         Stepped();
-        Note(low + "turns off to " + best->name() + " at " + At(best->transform().position()) + ", " +
+        Note(low + "turns off to " + best->name() + " at " + Where(best->transform().position()) + ", " +
              std::to_string(std::lround(bestThere)) + " m on, " +
              std::to_string(std::lround(std::max(0.0f, bestExtra))) + " m out of the way to " + what);
     }
@@ -223,7 +214,7 @@ bool AutoPlayer::RefuelAtStation(const char* what) {
         LeaveStation("");
         station_ = nearest;
         Stepped();  // a new place to go: the stall clock starts again
-        Note("fuel low" + level + ": rides to " + nearest->name() + " at " + At(nearest->transform().position()) +
+        Note("fuel low" + level + ": rides to " + nearest->name() + " at " + Where(nearest->transform().position()) +
              " before " + what);
     }
     if (tank->IsEmpty()) return false;

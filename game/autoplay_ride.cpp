@@ -7,6 +7,7 @@
 
 #include "core/global_constant.h"
 #include "game/autoplay.h"
+#include "game/autoplay_util.h"
 #include "interface/ui_manager.h"
 #include "platform/engine.h"
 #include "platform/navigation.h"
@@ -27,6 +28,8 @@ namespace courier {
 
 using platform::Button;
 using platform::GameObject;
+using autoplay::Planar;
+using autoplay::Shown;
 using platform::Vec3;
 
 namespace {
@@ -65,10 +68,6 @@ constexpr float kCustomerNear = 8.0f;
 /// The bag is come at from this far behind it; nearer its side than `kBesideBag` the player goes round.
 constexpr float kBehindBag = 0.45f;
 constexpr float kBesideBag = 0.9f;
-
-float Planar(const Vec3& a, const Vec3& b) {
-    return Vec3{a.x - b.x, 0, a.z - b.z}.Magnitude();
-}
 
 GameObject* CurrentVehicle() {
     return VehicleManager::instance ? VehicleManager::instance->currentVehicle.get() : nullptr;
@@ -111,10 +110,6 @@ DriveControls Drive() {
     c.gas = ControlOf<Button>("Gas");
     c.brake = ControlOf<Button>(c.gas ? "CarBrake" : "Brake");
     return c;
-}
-
-bool ShownObject(const platform::Ref<GameObject>& o) {
-    return o && o->activeInHierarchy();
 }
 
 }  // namespace
@@ -209,7 +204,7 @@ void AutoPlayer::GetOn() {
     UiManager* ui = UiManager::instance.get();
     GameObject* vehicle = CurrentVehicle();
     if (!ui || !vehicle) return;
-    if (ShownObject(ui->EnterExitBtn)) {
+    if (Shown(ui->EnterExitBtn)) {
         StopWalking();
         if (auto* button = ui->EnterExitBtn->GetComponent<Button>(); button && button->Press()) {
             busyUntil_ = platform::Time::unscaledTime() + 1.5f;
@@ -392,7 +387,7 @@ bool AutoPlayer::RefillIfAsked() {
     UiManager* ui = UiManager::instance.get();
     if (!ui) return false;
     for (const auto* dialog : {&ui->OutOffStamina, &ui->OutOffFuelDialouge}) {
-        if (!ShownObject(*dialog)) continue;
+        if (!Shown(*dialog)) continue;
         // With fuel left the fuel dialog is a station's, opened as the vehicle rolls in: the stop at the
         // station deals with it, and a vehicle only passing through rides on, which closes it.
         if (dialog == &ui->OutOffFuelDialouge && SharedFuelManager::Instance &&
@@ -403,7 +398,7 @@ bool AutoPlayer::RefillIfAsked() {
         // open a moment after asking), cash.
         const float now = platform::Time::unscaledTime();
         const bool video = !(videoAskedAt_ >= 0 && now - videoAskedAt_ < kVideoAnswerSeconds);
-        if (ShownObject(ui->NoCashDialouge)) ui->NoCashDialouge->SetActive(false);
+        if (Shown(ui->NoCashDialouge)) ui->NoCashDialouge->SetActive(false);
         if (platform::Transform* t = (*dialog)->transform().Find(video ? "WatchButton" : "PayButton")) {
             if (PressAndWait(t->gameObject(), video ? 4.0f : 1.0f,
                              std::string(video ? "watched a video for " : "paid for ") +
